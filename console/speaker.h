@@ -1,0 +1,89 @@
+// The speaker's note queue and its player, the tick clock's constants and the random source.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+namespace zorbley {
+
+// Time is counted in periods of the 1193182 Hz timer input. A speaker unit is 2048 periods
+// (1/32 of a tick), a clock tick 65536 periods (about 1/18.2 s).
+inline constexpr std::int64_t kTimerHz = 1193182;
+inline constexpr std::int64_t kPeriodsPerUnit = 2048;
+inline constexpr std::int64_t kUnitsPerTick = 32;
+inline constexpr std::int64_t kPeriodsPerTick = kPeriodsPerUnit * kUnitsPerTick;
+inline constexpr std::int64_t kTicksPerDay = 0x1800B0;  // the tick count wraps to 0 at midnight
+inline constexpr double kSecondsPerTick = 0.05492549321979919;  // 65536 / 1193180
+
+inline constexpr int kLowestFrequency = 37;
+inline constexpr int kHighestFrequency = 32767;
+inline constexpr double kLongestDuration = 67108864.0;  // 2^26 ticks
+
+struct Note {
+  int frequency = 0;          // hertz, 37 to 32767
+  std::uint32_t units = 1;    // at least 1
+  friend bool operator==(const Note&, const Note&) = default;
+};
+
+// The timer divisor that sounds `frequency`: 1193182 / f rounded down, never below 36.
+std::uint32_t divisorFor(int frequency);
+// Whole units for a duration in ticks: 32 x ticks rounded half to even, 0 becomes 1.
+std::uint32_t unitsFor(double ticks);
+
+// The speaker changed at `unit` (counted from the player's start): to a note, or silent.
+struct ToneChange {
+  std::uint64_t unit = 0;
+  int frequency = 0;          // 0: silent
+  std::uint32_t divisor = 0;  // 0: silent
+  friend bool operator==(const ToneChange&, const ToneChange&) = default;
+};
+
+// The queue of up to 32 waiting notes and the note sounding now. The player is a pure state
+// machine advanced in whole units by whoever owns time: an audio callback on its sample clock,
+// the console on a timer, or a test's virtual clock. All members are safe to call from two threads.
+class SoundQueue {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+
+  // Appends a note unless 32 are waiting; an idle queue starts it at once.
+  bool tryPush(Note note);
+  // Duration 0: the sounding note stops now; the waiting ones stay.
+  void stop();
+  // Advances the player by up to `units`, stopping early at a change of tone so the caller can
+  // act on it. Returns the units advanced; `change` holds the change made at the end, if any.
+  // A change made by tryPush or stop since the last call is reported first, with 0 units run.
+  std::uint64_t run(std::uint64_t units, std::optional<ToneChange>& change);
+
+  bool idle() const;
+  std::size_t waiting() const;
+  std::uint32_t unitsLeft() const;   // of the note sounding now, 0 when idle
+  std::uint64_t elapsed() const;     // units run since the start
+  std::optional<Note> sounding() const;
+
+ private:
+  void startNextLocked();
+  mutable std::mutex mutex_;
+  std::array<Note, kCapacity> ring_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  std::optional<Note> sounding_;
+  std::uint32_t left_ = 0;
+  std::uint64_t elapsed_ = 0;
+  std::optional<ToneChange> pending_;
+};
+
+// The random source: a 32-bit linear congruential generator seeded from a single-precision seed.
+class RandomSource {
+ public:
+  std::uint32_t state = 0xFFFFFFFFu;
+  void randomize(double seed);
+  double rnd();
+};
+
+// A whole number from lo to hi for the random value r (0 <= r < 1): lo + floor((hi - lo + 1) x r).
+double drawWhole(double lo, double hi, double r);
+
+}  // namespace zorbley

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, only those missing.
+# Usage: scripts/install-deps.sh [play|test]
+set -eu
+want="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev"
+if [ "${1:-play}" = test ]; then
+  want="$want libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+fi
+missing=""
+for p in $want; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

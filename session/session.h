@@ -1,0 +1,55 @@
+// The session record: everything the game remembers from one screen to the next.
+#pragma once
+
+#include <string>
+
+namespace zorbley {
+
+struct PlayerTotals {
+  double correct = 0;
+  double totalTime = 0;
+  double percentile = 0;
+  double lastAnswer = 0;
+};
+
+struct Session {
+  std::string colourKey;
+  double playerCount = 0;
+  std::string player1Name;
+  std::string player2Name;
+  std::string currentPlayerName;
+  double currentPlayer = 0;
+  double namesEntered = 0;
+  std::string drillLetter;
+  std::string levelLetter;
+  double questionCount = 0;
+  double questionNumber = 0;
+  double lastAnswerTime = 0;
+  PlayerTotals solo;
+  PlayerTotals player1;
+  PlayerTotals player2;
+
+  // Colour mode: the colour answer was Y or y.
+  bool colourMode() const { return colourKey == "Y" || colourKey == "y"; }
+  // The main menu's choice lines are highlighted unless the answer was N or n.
+  bool menuHighlighting() const { return colourKey != "N" && colourKey != "n"; }
+
+  void zeroGameTotals() {
+    zeroPairTotals();
+    solo.correct = 0;
+    solo.totalTime = 0;
+  }
+  void zeroPairTotals() {
+    questionNumber = 0;
+    for (PlayerTotals* totals : {&player1, &player2}) {
+      totals->correct = 0;
+      totals->totalTime = 0;
+      totals->percentile = 0;
+    }
+  }
+};
+
+// The three ways into the main menu.
+enum class MenuEntry { Full, AfterPairGreeting, WithoutGreeting };
+
+}  // namespace zorbley
