@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(ExponentLimit, ReadNumberTest, ::testing::Values(
     NumberCase{"1E306", 1e306}, NumberCase{"1E307", 0}, NumberCase{"1E-306", 1e-306},
     NumberCase{"1E-307", 0}, NumberCase{"12E306", 1.2e307}, NumberCase{"1.5E-305", 1.5e-305},
     NumberCase{"1.5E-306", 0}, NumberCase{"0.1E307", 1e306}, NumberCase{"0E-400", 0},
-    NumberCase{"17.5D307", 1.75e308}, NumberCase{"17.5D308", 0}, NumberCase{"1E000000000000000000002", 100},
+    NumberCase{"17.5D307", 1.75e308}, NumberCase{"17.5D308", 0},
+    NumberCase{"1E000000000000000000002", 100},
     NumberCase{"1E99999999999999999999", 0}, NumberCase{"1E-99999999999999999999", 0},
     NumberCase{"4294967297E-4294967000", 0},
     // Within the digit rules but beyond the largest double: read as 0, never infinity.
