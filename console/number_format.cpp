@@ -133,11 +133,17 @@ std::string plainText(double value) {
   if (d.exponent >= kFirstFixedExponent && d.exponent <= kLastFixedExponent) {
     text += integerDigits(d);
     const int fraction = static_cast<int>(d.digits.size()) - (d.exponent + 1);
-    if (fraction > 0) text += '.' + fractionDigits(d, fraction);
+    if (fraction > 0) {
+      text += '.';
+      text += fractionDigits(d, fraction);
+    }
     return text;
   }
   text += d.digits.front();
-  if (d.digits.size() > 1) text += '.' + d.digits.substr(1);
+  if (d.digits.size() > 1) {
+    text += '.';
+    text.append(d.digits, 1);
+  }
   text += d.exponent < 0 ? "E-" : "E+";
   return text + zeroPadded(std::abs(d.exponent), kPlainExponentDigits);
 }
@@ -248,9 +254,14 @@ std::optional<std::string> formatFixed(const Field& field, Decimal d) {
               Rounding::kHalfAwayFromZero);
   std::string integer = integerDigits(d);
   if (field.commas) integer = groupedByThrees(integer);
-  if (integer.empty() && field.integerPositions > 0) integer = "0";
-  std::string body = frontSign(field, d.negative) + (field.dollar ? "$" : "") + integer;
-  if (field.fractionPositions > 0) body += '.' + fractionDigits(d, field.fractionPositions);
+  if (integer.empty() && field.integerPositions > 0) integer.push_back('0');
+  std::string body = frontSign(field, d.negative);
+  if (field.dollar) body += '$';
+  body += integer;
+  if (field.fractionPositions > 0) {
+    body += '.';
+    body += fractionDigits(d, field.fractionPositions);
+  }
   return body + backSign(field, d.negative);
 }
 
@@ -272,9 +283,13 @@ std::optional<std::string> formatExponent(const Field& field, Decimal d) {
   std::string mantissa = d.digits;
   mantissa.resize(static_cast<std::size_t>(significant), '0');
   const auto split = static_cast<std::size_t>(leading);
-  std::string body = frontSign(field, d.negative) + (field.dollar ? "$" : "");
-  body += mantissa.substr(0, split);
-  if (field.fractionPositions > 0) body += '.' + mantissa.substr(split);
+  std::string body = frontSign(field, d.negative);
+  if (field.dollar) body += '$';
+  body.append(mantissa, 0, split);
+  if (field.fractionPositions > 0) {
+    body += '.';
+    body.append(mantissa, split);
+  }
   const int exponentDigits = field.carets - kCaretsBesideDigits;
   const std::string magnitude = zeroPadded(std::abs(exponent), exponentDigits);
   if (static_cast<int>(magnitude.size()) > exponentDigits) return std::nullopt;
@@ -288,9 +303,11 @@ std::string formatField(const Field& field, double value) {
       field.carets > 0 ? formatExponent(field, d) : formatFixed(field, d);
   if (!body || static_cast<int>(body->size()) > field.width()) {
     // Overflow: "%" and the plain form, its leading blank dropped.
-    std::string plain = plainText(value);
-    if (plain.front() == ' ') plain.erase(0, 1);
-    return '%' + plain + ' ';
+    const std::string plain = plainText(value);
+    std::string text = "%";
+    text.append(plain, plain.front() == ' ' ? 1 : 0);
+    text += ' ';
+    return text;
   }
   const auto free = static_cast<std::size_t>(field.width()) - body->size();
   return std::string(free, field.fill ? '*' : ' ') + *body;
