@@ -406,7 +406,8 @@ TEST_F(ScreenTest, SetColourOutOfRangeFailsWithError5) {
       {7, -1, 0, 0, 0}, {7, 0, 16, 0, 0}, {7, 0, -1, 0, 0},
   };
   for (const ColourCase& c : cases) {
-    const auto failure = failureOf([&] { console.setColour(c.foreground, c.background, c.border); });
+    const auto failure =
+        failureOf([&] { console.setColour(c.foreground, c.background, c.border); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->error, kErrorIllegalCall);
   }
