@@ -3,10 +3,10 @@
 
 namespace zorbley {
 
-const DrillRules AdditionRules{"A"};
-const DrillRules SubtractionRules{"S"};
-const DrillRules MultiplicationRules{"M"};
-const DrillRules DivisionRules{"D"};
+const DrillRules AdditionRules{"A", {"", "", "", "", "", ""}, 4, 6, "", "", 28, "", 31, 35, " + ",
+                               nullptr, nullptr};
+
+const DrillRules* drillRulesFor(const std::string&) { return &AdditionRules; }
 
 Screen runDrill(Game& game, const Screen&) {
   game.io.clearScreen();
