@@ -29,3 +29,20 @@ deps-test:
 
 clean:
 	rm -rf build
+
+.PHONY: install package deps-package
+
+# Installs the program, its manual page and the README under PREFIX (default /usr/local);
+# DESTDIR=dir stages them under dir for a packager. Configures and builds only when needed,
+# so that `sudo make install` after `make build` leaves the build tree alone.
+install: deps
+	[ -f build/release/build.ninja ] || cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cmake --install build/release $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# Builds the Debian package build/release/zorbley_<version>_<arch>.deb.
+package: deps-package build
+	cd build/release && cpack -G DEB
+
+deps-package:
+	./scripts/install-deps.sh package

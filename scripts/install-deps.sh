@@ -1,10 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/install-deps.sh [play|test]
+# Usage: scripts/install-deps.sh [play|test|package]
 set -eu
 want="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev"
 if [ "${1:-play}" = test ]; then
   want="$want libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+fi
+# The Debian package (dpkg-shlibdeps needs file), and the manual page checks.
+if [ "${1:-play}" = test ] || [ "${1:-play}" = package ]; then
+  want="$want dpkg-dev file"
+fi
+if [ "${1:-play}" = test ]; then
+  want="$want groff-base mandoc"
 fi
 missing=""
 for p in $want; do
