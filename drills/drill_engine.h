@@ -77,8 +77,9 @@ void showWrongAnswer(Game& game, const Question& question);
 void switchTurn(Game& game);
 // Credits the answer to the player whose turn it is and gives the feedback.
 void creditPairAnswer(Game& game, const Question& question);
-// After the pause: the next turn of the drill named by drillLetter, or the end of the game.
-Screen nextPairStep(Game& game);
+// After the pause: the next turn of the drill named by drillLetter (`playing` if the letter names
+// none), or the end of the game.
+Screen nextPairStep(Game& game, const DrillRules& playing);
 // One turn of a two-player game: question, credit, pause, then nextPairStep.
 Screen playPairTurn(Game& game, const Screen& self);
 

@@ -1,0 +1,118 @@
+// A drill game on the headless platform: a seeded random source, so the questions are known in
+// advance, and helpers that script the answers and run the drill's screens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drills/drill_engine.h"
+#include "drills/levels.h"
+#include "platform/headless/headless.h"
+
+namespace zorbley::testing {
+
+inline constexpr std::uint32_t kSeed = 0x2F6B1u;
+
+// The attribute byte of colour f on b.
+inline std::uint8_t attributeOf(int foreground, int background) {
+  return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) | (background << 4) |
+                                   (foreground & 15));
+}
+
+// The text of row `r` with its trailing blanks cut.
+inline std::string trimmedRow(const headless::Headless& h, int r) {
+  std::string text = h.row(r);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+inline std::string atColumn(int column, const std::string& text) {
+  return std::string(static_cast<std::size_t>(column - 1), ' ') + text;
+}
+
+struct Operands {
+  double first;
+  double second;
+};
+
+// One scripted answer: right or wrong, after the player looked at the question `think` seconds.
+struct Answer {
+  bool right = true;
+  double think = 0;
+};
+
+class DrillGame : public ::testing::Test {
+ protected:
+  headless::Headless h;
+  Game game{h.io, Session{}};
+  RandomSource replica;  // runs alongside the game's source to know the questions
+
+  void SetUp() override {
+    h.io.random().state = kSeed;
+    replica.state = kSeed;
+    onePlayer("Ann");
+  }
+
+  void onePlayer(const std::string& name, const std::string& colourKey = "Y") {
+    game.session.colourKey = colourKey;
+    game.session.playerCount = 1;
+    game.session.currentPlayerName = name;
+  }
+
+  void twoPlayers(const std::string& first, const std::string& second,
+                  const std::string& colourKey = "Y") {
+    game.session.colourKey = colourKey;
+    game.session.playerCount = 2;
+    game.session.player1Name = first;
+    game.session.player2Name = second;
+    game.session.currentPlayer = 0;
+    game.session.currentPlayerName = "";
+  }
+
+  // The operands of the next question at `level`, as the game will draw them.
+  Operands nextOperands(char level, const LevelTable& table = AdditionLevels) {
+    const LevelRow& row = levelRow(table, std::string(1, level));
+    const double first = drawWhole(row.first.lo, row.first.hi, replica.rnd());
+    const double second = drawWhole(row.second.lo, row.second.hi, replica.rnd());
+    return {first, second};
+  }
+
+  // Scripts the answer to the next addition question at `level`; returns its operands.
+  Operands answer(char level, Answer a) {
+    const Operands operands = nextOperands(level);
+    const double sum = operands.first + operands.second;
+    const double typed = a.right ? sum : sum + 1;
+    if (a.think > 0) h.keys.think(a.think);
+    h.keys.line(std::to_string(static_cast<long long>(typed)));
+    return operands;
+  }
+
+  // Runs the drill's own screens from `first` until control leaves them (the returned screen)
+  // or the script runs out (a screen with no function).
+  Screen play(Screen first = Screen{runDrill, MenuEntry::Full, &AdditionRules}) {
+    Screen screen = first;
+    try {
+      while (screen.run == runDrill || screen.run == playPairTurn) {
+        screen = screen.run(game, screen);
+      }
+    } catch (const headless::ScriptEnded&) {
+      scriptEnded = true;
+      return Screen{};
+    }
+    return screen;
+  }
+
+  // Notes played at `frequency` (2500 Hz opens every chirp phrase and nothing else).
+  std::size_t notesAt(int frequency) const {
+    std::size_t count = 0;
+    for (const headless::PlayedNote& note : h.tone.notes()) count += note.frequency == frequency;
+    return count;
+  }
+
+  bool scriptEnded = false;
+};
+
+}  // namespace zorbley::testing
