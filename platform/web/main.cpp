@@ -1,0 +1,27 @@
+// The game in a web page: the whole program on the web platform. Its waits yield to the browser.
+#include <emscripten.h>
+
+#include <string>
+
+#include "console/services.h"
+#include "platform/web/host.h"
+#include "platform/web/page_font.h"
+#include "platform/web/web_platform.h"
+#include "session/screens.h"
+
+int main() {
+  using namespace zorbley;
+  web::WebClock clock;
+  web::WebDisplay display(web::pageFont(), clock);
+  clock.setDisplay(&display);
+  web::WebKeys keys;
+  web::WebTone tone;
+  Services io(Platform{display, keys, tone, clock});
+  io.setTerminate([](int status, const std::string& report) {
+    web::host::ended(status, report);
+    emscripten_force_exit(status);
+  });
+  playGame(io);
+  web::host::ended(0, std::string());
+  return 0;
+}
