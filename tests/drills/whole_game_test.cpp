@@ -71,16 +71,15 @@ TEST_F(WholeGame, OnePlayerLeavesTheDrillWithM) {
 }
 
 TEST_F(WholeGame, LongNamesPushTheLevelHeadingToTheNextRow) {
+  const std::string heading = ", I need to know how easy or hard you want your questions!";
   for (const std::string name : {"Thirteenchars", "Fourteenchars!"}) {
     SCOPED_TRACE(name);
     onePlayer(name);
     play();
     const bool fits = name.size() <= 13;
-    EXPECT_EQ(trimmedRow(h, 2),
-              atColumn(10, fits ? name + ", I need to know how easy or hard you want your questions!"
-                                : name));
+    EXPECT_EQ(trimmedRow(h, 2), atColumn(10, fits ? name + heading : name));
     if (!fits) {
-      EXPECT_EQ(trimmedRow(h, 3), ", I need to know how easy or hard you want your questions!");
+      EXPECT_EQ(trimmedRow(h, 3), heading);
     }
   }
 }
