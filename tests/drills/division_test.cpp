@@ -388,6 +388,32 @@ TEST(DivisionDrill, QuestionScreenShowsTheDivisionSignBetweenTheNumbers) {
   EXPECT_EQ(h.row(15, 61, 10), std::string(10, ' '));
 }
 
+TEST(DivisionDrill, ATwoPlayerTurnSearchesFirstThenNamesThePlayer) {
+  Headless h;
+  Game game{h.io, {}};
+  game.session.colourKey = "Y";
+  game.session.playerCount = 2;
+  game.session.player1Name = "Ann";
+  game.session.player2Name = "Bob";
+  game.session.levelLetter = "C";
+  game.session.questionCount = 2;
+  h.io.randomize(6);
+  RandomSource replay = h.io.random();
+  const ExpectedSearch expected = expectSearch(replay, divisionLevel("C"));
+  EXPECT_THROW(askQuestion(game, DivisionRules), ScriptEnded);
+  EXPECT_EQ(game.session.currentPlayer, 1);
+  EXPECT_EQ(h.row(6, 24, 4), "Ann ");
+  EXPECT_EQ(h.row(12, 29, 24), "What is the QUOTIENT of:");
+  EXPECT_EQ(h.row(15, 1, 60).find("Number of computations"), std::string::npos);
+  // The search's beeps sound first, then the four-phrase chirp of the turn.
+  const auto& notes = drainedNotes(h);
+  ASSERT_EQ(notes.size(), expected.pitches.size() + 80);
+  for (std::size_t i = 0; i < expected.pitches.size(); ++i) {
+    EXPECT_EQ(notes[i].frequency, expected.pitches[i]) << i;
+  }
+  EXPECT_EQ(notes[expected.pitches.size()].frequency, 2500);
+}
+
 TEST(DivisionDrill, ALevelLGameOfThreeQuestionsFinishes) {
   Headless h;
   Game game{h.io, {}};
