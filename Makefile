@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: play test build deps deps-test bench clean
+.PHONY: play test build deps deps-test bench fuzz clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -17,6 +17,12 @@ test: deps-test
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
+	$(MAKE) fuzz
+
+# Every fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer; see fuzz/run.sh).
+FUZZ_SECONDS ?= 60
+fuzz: deps-test
+	./fuzz/run.sh $(FUZZ_SECONDS)
 
 bench: deps-test build
 	./build/release/bench/zorbley_bench

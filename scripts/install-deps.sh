@@ -5,6 +5,7 @@ set -eu
 want="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev"
 if [ "${1:-play}" = test ]; then
   want="$want libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+  want="$want clang libclang-rt-14-dev"
 fi
 # The Debian package (dpkg-shlibdeps needs file), and the manual page checks.
 if [ "${1:-play}" = test ] || [ "${1:-play}" = package ]; then
