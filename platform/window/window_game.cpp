@@ -1,0 +1,72 @@
+#include "platform/window/window_game.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "console/services.h"
+#include "platform/audio/sdl_tone.h"
+#include "platform/render/font.h"
+#include "platform/window/system_time.h"
+#include "platform/window/window_platform.h"
+#include "session/screens.h"
+
+namespace zorbley::window {
+
+namespace {
+
+// How a failure report ends the game in the window: out through playGame to the caller.
+struct GameFailed {
+  int status;
+  std::string report;
+};
+
+bool set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+void complain(const std::string& line) { std::fprintf(stderr, "zorbley: %s\n", line.c_str()); }
+
+}  // namespace
+
+bool windowByItself() {
+  return isatty(STDIN_FILENO) != 1 && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
+}
+
+int runWindowGame(const WindowOptions& options) {
+  const render::FontLoad font = render::loadFont(options.fontFile);
+  if (!font.font) {
+    complain(font.error);
+    return 2;
+  }
+  SystemTime time;
+  std::optional<WindowPlatform> window;
+  try {
+    window.emplace(*font.font, time, WindowSettings{options.fullScreen, 0});
+  } catch (const std::runtime_error& error) {
+    complain(error.what());
+    return 2;
+  }
+  platform::SdlTone tone(options.mute);
+  int status = 0;
+  try {
+    Services io(Platform{*window, *window, tone, *window});
+    io.setTerminate([](int exitStatus, const std::string& report) {
+      throw GameFailed{exitStatus, report};
+    });
+    playGame(io);
+  } catch (const WindowClosed&) {
+    status = kClosedStatus;
+  } catch (const GameFailed& failure) {
+    // The report was on the screen, which closes with the window: it stays readable here.
+    if (!failure.report.empty()) std::fprintf(stderr, "%s\n", failure.report.c_str());
+    status = failure.status;
+  }
+  tone.close();
+  return status;
+}
+
+}  // namespace zorbley::window

@@ -1,0 +1,82 @@
+// The text screen in an SDL window: a Display, a KeySource and a Clock in one, because the
+// window's event queue is where keys arrive, where a wait blocks (SDL_WaitEventTimeout, so
+// nothing spins), and where the blink and the window's own changes ask for a redraw.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+#include "console/platform.h"
+#include "platform/render/font.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/screen_image.h"
+#include "platform/window/key_map.h"
+
+namespace zorbley::window {
+
+// Thrown from a key poll or a wait once the player closed the window or pressed Ctrl-C.
+struct WindowClosed : std::runtime_error {
+  WindowClosed() : std::runtime_error("the window was closed") {}
+};
+
+struct WindowSettings {
+  bool fullScreen = false;
+  int scale = 0;  // the window's size in whole multiples of the frame; 0: the most that fit
+};
+
+class WindowPlatform final : public Display, public KeySource, public Clock {
+ public:
+  // Opens the window; `time` gives the monotonic time and the time of day. Throws
+  // std::runtime_error with SDL's reason when there is no display to open it on.
+  WindowPlatform(const render::Font& font, Clock& time, WindowSettings settings = {});
+  ~WindowPlatform() override;
+  WindowPlatform(const WindowPlatform&) = delete;
+  WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+  void present(const Console& console, bool cursorShown) override;
+  std::optional<Key> pollKey() override;
+  Instant now() override { return time_.now(); }
+  std::int64_t ticksSinceMidnight() override { return time_.ticksSinceMidnight(); }
+  void waitUntil(std::optional<Instant> deadline) override;
+  void wake() override;
+
+  bool fullScreen() const { return fullScreen_; }
+  void setFullScreen(bool on);
+  // Pictures put on the window so far (a redraw that changes nothing is not made).
+  std::uint64_t framesShown() const { return framesShown_; }
+  const render::FrameRenderer& frame() const { return renderer_; }
+  SDL_Renderer* sdlRenderer() const { return sdlRenderer_; }
+  SDL_Window* sdlWindow() const { return window_; }
+
+ private:
+  void handle(const SDL_Event& event);
+  void pump();
+  void deliver(const Translated& translated);
+  // Brings the picture up to the image and the blink phase at `time`, drawing if needed.
+  void show(Instant time);
+  void uploadAll();
+  void throwIfClosed() const;
+
+  Clock& time_;
+  render::FrameRenderer renderer_;
+  render::ScreenImage image_;
+  bool imageSet_ = false;
+  KeyTranslator translator_;
+  std::deque<Key> keys_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::uint32_t wakeEvent_ = 0;
+  std::atomic<bool> woken_{false};
+  bool fullScreen_ = false;
+  bool closed_ = false;
+  bool stale_ = true;  // the window needs the picture again (exposed, resized, first frame)
+  std::uint64_t framesShown_ = 0;
+};
+
+}  // namespace zorbley::window

@@ -1,0 +1,242 @@
+// The window under SDL's dummy video driver: what it shows, the keys it gives, and how its
+// waits end. No display is needed.
+#include "platform/window/window_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "console/services.h"
+#include "platform/render/layout.h"
+
+namespace zorbley::window {
+namespace {
+
+using render::kBorderHeight;
+using render::kBorderWidth;
+using render::kFrameHeight;
+using render::kFrameWidth;
+
+render::Font patternFont() {
+  render::Font font;
+  for (int b = 0; b < 256; ++b) {
+    for (int r = 0; r < render::kGlyphHeight; ++r) {
+      font.glyphs[b][r] = static_cast<std::uint8_t>(b ^ (r * 17));
+    }
+  }
+  return font;
+}
+
+// Time stands still unless a test moves it.
+class StillClock final : public Clock {
+ public:
+  Instant now() override { return time; }
+  std::int64_t ticksSinceMidnight() override { return 1000; }
+  void waitUntil(std::optional<Instant>) override {}
+  void wake() override {}
+  Instant time = 0;
+};
+
+class NoHooks final : public ConsoleHooks {
+ public:
+  void bell() override {}
+  [[noreturn]] void fail(int, int) override { std::abort(); }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+  explicit WindowTest(int scale = 1) : window(font, clock, WindowSettings{false, scale}) {
+    for (auto& row : console.cells) row.fill(Cell{' ', 0x1F});
+    console.borderColour = 1;
+    window.pollKey();  // the window's own first events: shown, exposed
+  }
+
+  // The window's pixels as they now stand, 0xRRGGBB each.
+  std::vector<Uint32> readBack(int& width, int& height) {
+    SDL_GetRendererOutputSize(window.sdlRenderer(), &width, &height);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
+    EXPECT_EQ(SDL_RenderReadPixels(window.sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGB888,
+                                   pixels.data(), width * 4),
+              0)
+        << SDL_GetError();
+    for (Uint32& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+  }
+
+  static Uint32 rgb(const render::Rgb& c) {
+    return (Uint32{c.red} << 16) | (Uint32{c.green} << 8) | c.blue;
+  }
+
+  // Every window pixel of the frame at `scale` from (x, y) against the renderer's frame.
+  void expectFrameShown(int scale, int x, int y) {
+    int width = 0, height = 0;
+    const std::vector<Uint32> pixels = readBack(width, height);
+    ASSERT_GE(width, x + kFrameWidth * scale);
+    ASSERT_GE(height, y + kFrameHeight * scale);
+    for (int fy = 0; fy < kFrameHeight; ++fy) {
+      for (int fx = 0; fx < kFrameWidth; ++fx) {
+        const Uint32 expected = rgb(window.frame().pixel(fx, fy));
+        for (int d = 0; d < scale * scale; ++d) {
+          const int wx = x + fx * scale + d % scale;
+          const int wy = y + fy * scale + d / scale;
+          ASSERT_EQ(pixels[static_cast<std::size_t>(wy) * width + wx], expected)
+              << "frame pixel " << fx << "," << fy << " at window " << wx << "," << wy;
+        }
+      }
+    }
+  }
+
+  void pushKey(SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    SDL_PushEvent(&event);
+    if (text != nullptr) {
+      SDL_Event typed{};
+      typed.type = SDL_TEXTINPUT;
+      SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+      SDL_PushEvent(&typed);
+    }
+  }
+
+  render::Font font = patternFont();
+  StillClock clock;
+  WindowPlatform window;
+  NoHooks hooks;
+  Console console{hooks};
+};
+
+TEST_F(WindowTest, ShowsTheRenderedFrame) {
+  console.cells[0][0] = Cell{'Z', 0x1E};
+  console.cells[24][79] = Cell{1, 0x4F};
+  console.cells[12][40] = Cell{219, 0x06};
+  window.present(console, false);
+  EXPECT_EQ(window.frame().pixel(0, 0), render::kPalette[1]);
+  expectFrameShown(1, 0, 0);
+}
+
+TEST_F(WindowTest, BlinkingCellChangesWithTheBlinkOnly) {
+  console.cells[17][26] = Cell{'W', 0x9F};
+  window.present(console, false);
+  const std::uint64_t first = window.framesShown();
+  const int x = kBorderWidth + 26 * 8 + 1, y = kBorderHeight + 17 * 16 + 1;
+  // Row 1 of 'W' in the pattern font is 'W' ^ 17 = 0x46: pixel 1 lit.
+  EXPECT_EQ(window.frame().pixel(x, y), render::kPalette[15]);
+  window.present(console, false);
+  window.waitUntil(clock.time);  // a deadline already reached: no wait
+  EXPECT_EQ(window.framesShown(), first) << "nothing changed, nothing drawn";
+  clock.time = render::kCellBlinkHalfPeriod;
+  window.waitUntil(clock.time);
+  EXPECT_EQ(window.framesShown(), first + 1);
+  EXPECT_EQ(window.frame().pixel(x, y), render::kPalette[1]);
+  expectFrameShown(1, 0, 0);
+  clock.time = 2 * render::kCellBlinkHalfPeriod;
+  window.waitUntil(clock.time);
+  EXPECT_EQ(window.frame().pixel(x, y), render::kPalette[15]);
+}
+
+TEST_F(WindowTest, ScreenWithoutBlinkIsNotDrawnAgain) {
+  window.present(console, false);
+  const std::uint64_t first = window.framesShown();
+  for (int half = 1; half <= 8; ++half) {
+    clock.time = half * render::kCursorBlinkHalfPeriod;
+    window.waitUntil(clock.time);
+  }
+  EXPECT_EQ(window.framesShown(), first);
+  // The cursor blinks at twice the cells' rate.
+  window.present(console, true);
+  for (int half = 9; half <= 12; ++half) {
+    clock.time = half * render::kCursorBlinkHalfPeriod;
+    window.waitUntil(clock.time);
+  }
+  EXPECT_EQ(window.framesShown(), first + 5);
+}
+
+TEST_F(WindowTest, KeysComeInTheOrderTyped) {
+  pushKey(SDL_SCANCODE_A, SDLK_a, "a");
+  pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  pushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
+  pushKey(SDL_SCANCODE_F11, SDLK_F11);
+  pushKey(SDL_SCANCODE_B, SDLK_b, "B");
+  const std::vector<Key> expected = {{'a', 0x1E}, keys::kEnter, keys::kLeft, {'B', 0x30}};
+  for (const Key& key : expected) {
+    const std::optional<Key> got = window.pollKey();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->code, key.code);
+    EXPECT_EQ(got->scan, key.scan);
+  }
+  EXPECT_FALSE(window.pollKey());
+  EXPECT_TRUE(window.fullScreen()) << "F11 switched to full screen";
+}
+
+TEST_F(WindowTest, WaitEndsOnAKey) {
+  pushKey(SDL_SCANCODE_Y, SDLK_y, "y");
+  window.waitUntil(std::nullopt);
+  EXPECT_EQ(window.pollKey(), (Key{'y', 0x15}));
+}
+
+TEST_F(WindowTest, WakeBeforeTheWaitEndsIt) {
+  window.wake();
+  window.waitUntil(std::nullopt);
+  // From another thread while waiting (or just before): the wait ends either way.
+  std::thread other([this] { window.wake(); });
+  window.waitUntil(std::nullopt);
+  other.join();
+  SUCCEED();
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(window.pollKey(), WindowClosed);
+  EXPECT_THROW(window.waitUntil(std::nullopt), WindowClosed);
+}
+
+TEST_F(WindowTest, CtrlCEndsTheProgram) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = SDL_SCANCODE_C;
+  event.key.keysym.sym = SDLK_c;
+  event.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&event);
+  EXPECT_THROW(window.waitUntil(std::nullopt), WindowClosed);
+}
+
+class ScaledWindowTest : public WindowTest {
+ protected:
+  ScaledWindowTest() : WindowTest(2) {}
+};
+
+TEST_F(ScaledWindowTest, WholeMultipleScalingIsSharp) {
+  console.cells[3][5] = Cell{'g', 0x1A};
+  console.borderColour = 4;
+  window.present(console, false);
+  expectFrameShown(2, 0, 0);
+}
+
+TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
+  console.borderColour = 2;
+  window.present(console, false);
+  SDL_SetWindowSize(window.sdlWindow(), 1500, 1200);
+  window.waitUntil(clock.time);
+  int width = 0, height = 0;
+  const std::vector<Uint32> pixels = readBack(width, height);
+  ASSERT_EQ(width, 1500);
+  ASSERT_EQ(height, 1200);
+  const render::Placement place = render::placeFrame(width, height);
+  EXPECT_EQ(place.scale, 2);
+  EXPECT_EQ(pixels[0], rgb(render::kPalette[2]));
+  EXPECT_EQ(pixels[static_cast<std::size_t>(height - 1) * width + width - 1],
+            rgb(render::kPalette[2]));
+  expectFrameShown(2, place.x, place.y);
+}
+
+}  // namespace
+}  // namespace zorbley::window
