@@ -52,3 +52,26 @@ package: deps-package build
 
 deps-package:
 	./scripts/install-deps.sh package
+
+.PHONY: web web-serve test-web deps-web deps-web-test
+
+# The game as a static web page in build/web/site/, built with Debian's emscripten; nothing is
+# downloaded. Its optimiser needs Debian's Node.js modules on NODE_PATH.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: deps-web
+	$(WEB_ENV) emcmake cmake -S platform/web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build build/web -j $(JOBS)
+
+# Serves the page on http://127.0.0.1:8080/ (WEB_PORT=n for another port).
+web-serve: web
+	node web/tools/serve.mjs build/web/site $(or $(WEB_PORT),8080)
+
+# The page's tests in headless Chromium (Debian's), driven by playwright-core from npm.
+test-web: deps-web-test web
+	./tests/web/run.sh
+
+deps-web:
+	./scripts/install-deps.sh web
+
+deps-web-test:
+	./scripts/install-deps.sh web-test

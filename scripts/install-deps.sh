@@ -1,8 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those missing.
-# Usage: scripts/install-deps.sh [play|test|package]
+# Usage: scripts/install-deps.sh [play|test|package|web|web-test]
 set -eu
 want="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev"
+# The window (zorbley --window): its glyphs, and a screenless X server for its test.
+want="$want unifont"
+if [ "${1:-play}" = test ]; then
+  want="$want xvfb"
+fi
 if [ "${1:-play}" = test ]; then
   want="$want libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
   want="$want clang libclang-rt-14-dev"
@@ -14,6 +19,11 @@ fi
 if [ "${1:-play}" = test ]; then
   want="$want groff-base mandoc"
 fi
+# The web page (make web) and its browser test (make test-web) need only these.
+case "${1:-play}" in
+  web) want="cmake ninja-build g++ emscripten unifont" ;;
+  web-test) want="cmake ninja-build g++ emscripten unifont chromium" ;;
+esac
 missing=""
 for p in $want; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,299 @@
+// The game in headless Chromium: the page served on localhost, keys pressed as a player does,
+// the screen read back through the page's test hook and the canvas compared with the glyphs.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+
+import { kPeriodsPerUnit, missingBrowser, openBrowser, unifontGlyph } from './support.mjs';
+
+const skip = missingBrowser();
+const kWait = { timeout: 15000 };
+const kPalette = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
+];
+const kBorderWidth = 32;
+const kBorderHeight = 64;
+
+function screenText(page) { return page.evaluate(() => window.zorbley.text()); }
+
+async function waitForText(page, text) {
+  await page.waitForFunction((t) => window.zorbley.text().some((row) => row.includes(t)), text,
+                             kWait);
+}
+
+async function waitUntilWaitingForKey(page) {
+  await page.waitForFunction(() => window.zorbley.waiting && window.zorbley.state === 'running',
+                             null, kWait);
+}
+
+async function openGame(session, viewport = { width: 1024, height: 800 }) {
+  const page = await session.browser.newPage({ viewport });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(session.url);
+  await waitForText(page, 'Do You Have A Color Monitor');
+  page.errors = errors;
+  return page;
+}
+
+// Colour, one player, a name: the main menu.
+async function toMainMenu(page, name = 'Ann') {
+  await page.keyboard.press('y');
+  await waitForText(page, 'How many will be playing');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'First name');
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Would you like to');
+}
+
+describe('the game in a web page', { skip: skip ?? false }, () => {
+  let session;
+  before(async () => { session = await openBrowser(); });
+  after(async () => { if (session) await session.close(); });
+
+  test('plays from the colour question to the report of a one-question addition game', async () => {
+    const page = await openGame(session);
+    assert.equal(await page.evaluate(() => window.zorbley.audio), 'off');  // no gesture yet
+    await toMainMenu(page);
+    // The first key was the gesture that let the sound start.
+    assert.notEqual(await page.evaluate(() => window.zorbley.audio), 'off');
+    const menu = (await screenText(page)).join('\n');
+    assert.match(menu, /Ann/);
+
+    await page.keyboard.press('a');  // the addition drill
+    await waitUntilWaitingForKey(page);
+    await page.keyboard.press('a');  // level A
+    await waitUntilWaitingForKey(page);
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'This is question number');
+    const question = (await screenText(page))[14];
+    const operands = question.match(/(\d+)\s*\+\s*(\d+)/);
+    assert.ok(operands, `a sum on row 15: "${question}"`);
+    const tonesBefore = (await page.evaluate(() => window.zorbley.tones)).length;
+    await page.keyboard.type(String(Number(operands[1]) + Number(operands[2])));
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Right !!');
+    // The six-second pause, then the report.
+    await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('OUT OF A POSSIBLE')),
+                               null, { timeout: 20000 });
+    const report = (await screenText(page))[8];
+    assert.match(report, /Ann, YOU GOT {2}1 {2}OUT OF A POSSIBLE {2}1 /);
+
+    // The tunes went to the speaker with every change on a whole unit of the player.
+    const tones = (await page.evaluate(() => window.zorbley.tones)).slice(tonesBefore);
+    assert.ok(tones.length >= 4, `tone changes after the answer: ${tones.length}`);
+    if (await page.evaluate(() => window.zorbley.audio) === 'running') {
+      assert.ok(tones.every((t) => t.frame !== null), 'every change placed on the audio clock');
+    }
+    for (let i = 1; i < tones.length; i += 1) {
+      assert.equal((tones[i].at - tones[0].at) % kPeriodsPerUnit, 0, 'changes on unit bounds');
+      if (tones[i].frame !== null && tones[i - 1].frame !== null) {
+        const frames = tones[i].frame - tones[i - 1].frame;
+        const exact = ((tones[i].at - tones[i - 1].at) * 48000) / 1193182;
+        assert.ok(Math.abs(frames - exact) < 1, `a note of ${exact} frames lasted ${frames}`);
+      }
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('draws the cells with the Unifont glyphs, the palette and the border, scaled sharply', async () => {
+    const page = await openGame(session, { width: 1500, height: 1200 });
+    const hex = readFileSync('/usr/share/unifont/unifont.hex', 'latin1');
+    const rows = await screenText(page);
+    const frame = await page.evaluate(() => {
+      const canvas = document.getElementById('display');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < data.length; i += 8192) {
+        binary += String.fromCharCode(...data.subarray(i, i + 8192));
+      }
+      return { width: canvas.width, height: canvas.height, pixels: btoa(binary) };
+    });
+    assert.deepEqual([frame.width, frame.height], [704, 528]);
+    const framePixels = Buffer.from(frame.pixels, 'base64');
+    const pixel = (x, y) => [...framePixels.subarray((y * 704 + x) * 4, (y * 704 + x) * 4 + 3)];
+    const border = await page.evaluate(() => window.zorbley.border);
+    assert.deepEqual(pixel(0, 0), [border >> 16, (border >> 8) & 255, border & 255]);
+    assert.deepEqual(pixel(703, 527), pixel(0, 0));
+
+    // Every non-blank cell of the colour question's text, pixel by pixel.
+    let checked = 0;
+    for (let r = 1; r <= 25; r += 1) {
+      for (let c = 1; c <= 80; c += 1) {
+        const character = rows[r - 1][c - 1];
+        if (character === ' ') continue;
+        const attribute = await page.evaluate(([rr, cc]) => window.zorbley.attribute(rr, cc), [r, c]);
+        if (attribute & 0x80) continue;  // blinking: shown or not by the phase
+        const glyph = unifontGlyph(hex, character.charCodeAt(0));
+        for (let y = 0; y < 16; y += 1) {
+          for (let x = 0; x < 8; x += 1) {
+            const on = (glyph[y] >> (7 - x)) & 1;
+            const colour = on ? kPalette[attribute & 15] : kPalette[(attribute >> 4) & 7];
+            const at = [kBorderWidth + (c - 1) * 8 + x, kBorderHeight + (r - 1) * 16 + y];
+            assert.deepEqual(pixel(...at), colour, `row ${r} column ${c} pixel ${x},${y}`);
+          }
+        }
+        checked += 1;
+      }
+    }
+    assert.ok(checked > 20, `cells checked: ${checked}`);
+
+    // The shown picture: the largest whole multiple that fits, each frame pixel a square block.
+    const box = await page.locator('#display').boundingBox();
+    assert.deepEqual([box.width, box.height], [704 * 2, 528 * 2]);
+    const shot = await page.locator('#display').screenshot({ type: 'png' });
+    // Row 12, columns 29 to 40, as shown: every frame pixel a 2 x 2 block.
+    const region = { x: 2 * (kBorderWidth + 28 * 8), y: 2 * (kBorderHeight + 11 * 16), w: 192, h: 32 };
+    const shownBase64 = await page.evaluate(async ([bytes, r]) => {
+      const png = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([png], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return btoa(String.fromCharCode(...context.getImageData(r.x, r.y, r.w, r.h).data));
+    }, [shot.toString('base64'), region]);
+    const shownPixels = Buffer.from(shownBase64, 'base64');
+    const shown = (x, y) => {
+      const at = ((y - region.y) * region.w + (x - region.x)) * 4;
+      return [...shownPixels.subarray(at, at + 3)];
+    };
+    for (let y = region.y / 2; y < (region.y + region.h) / 2; y += 1) {
+      for (let x = region.x / 2; x < (region.x + region.w) / 2; x += 1) {
+        for (const [dx, dy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) {
+          assert.deepEqual(shown(2 * x + dx, 2 * y + dy), pixel(x, y), `shown pixel of ${x},${y}`);
+        }
+      }
+    }
+    await page.close();
+  });
+
+  test('takes the keys the game reads from the page and leaves browser shortcuts alone', async () => {
+    const page = await openGame(session);
+    await page.keyboard.press('y');
+    await waitForText(page, 'How many will be playing');
+    // At the line entry, where none of these keys does harm.
+    await page.evaluate(() => {
+      window.seen = [];
+      window.addEventListener('keydown', (e) => window.seen.push([e.key, e.defaultPrevented]));
+    });
+    const cases = [
+      ['Space', ' ', true], ['ArrowDown', 'ArrowDown', true], ['PageDown', 'PageDown', true],
+      ['Backspace', 'Backspace', true], ['Tab', 'Tab', true], ['End', 'End', true],
+      ['x', 'x', true], ['Control+KeyL', 'l', false], ['F12', 'F12', false],
+      ['Alt+ArrowLeft', 'ArrowLeft', false],
+    ];
+    for (const [press] of cases) await page.keyboard.press(press);
+    const seen = await page.evaluate(() => window.seen);
+    for (const [press, key, prevented] of cases) {
+      assert.ok(seen.some(([k, p]) => k === key && p === prevented),
+                `${press}: default ${prevented ? '' : 'not '}prevented (${JSON.stringify(seen)})`);
+    }
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    await page.keyboard.press('Enter');  // a line that is no number: the question again
+
+    // A typed letter that code page 437 has reaches the game as its byte; others are dropped.
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'First name');
+    await page.keyboard.type('Zo');
+    await page.evaluate(() => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key: '\u00EB', code: 'KeyE', cancelable: true })));
+    await page.evaluate(() => window.dispatchEvent(
+        new KeyboardEvent('keydown', { key: '\u20AC', code: 'KeyE', cancelable: true })));
+    await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('Zo\u0089 ')),
+                               null, kWait);
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Would you like to');
+    assert.ok((await screenText(page)).some((r) => /\bZo\b/.test(r)));
+    await page.close();
+  });
+
+  test('draws no frame while it waits for a key on a screen without blinking', async () => {
+    const page = await openGame(session);
+    await toMainMenu(page);
+    await waitUntilWaitingForKey(page);
+    const blinking = await page.evaluate(() => {
+      for (let r = 1; r <= 25; r += 1) {
+        for (let c = 1; c <= 80; c += 1) if (window.zorbley.attribute(r, c) & 0x80) return true;
+      }
+      return window.zorbley.cursor.shown;
+    });
+    assert.equal(blinking, false);
+    const before = await page.evaluate(() => window.zorbley.draws);
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => window.zorbley.draws), before);
+    await page.close();
+  });
+
+  test('sounds each note for its length to the sample, at its pitch, through the worklet', async () => {
+    const page = await openGame(session);
+    // Renders [frame, divisor] changes, as the page sends them, in an offline audio context.
+    const render = (schedule, frames) => page.evaluate(async ([changes, length]) => {
+      const context = new OfflineAudioContext(1, length, 48000);
+      await context.audioWorklet.addModule('speaker-worklet.js');
+      const wasm = await (await fetch('speaker.wasm')).arrayBuffer();
+      const node = new AudioWorkletNode(context, 'zorbley-speaker', {
+        numberOfInputs: 0, outputChannelCount: [1], processorOptions: { wasm } });
+      await new Promise((ready) => { node.port.onmessage = ready; });
+      node.port.postMessage(changes);
+      node.connect(context.destination);
+      const buffer = await context.startRendering();
+      return Array.from(buffer.getChannelData(0));
+    }, [schedule, frames]);
+
+    // A tune of three notes back to back, then silence, each change on its unit's frame.
+    const notes = [[2711, 9], [1355, 4], [5423, 8], [0, 0]];  // 440 Hz, 880 Hz, 220 Hz
+    const start = 4800;
+    const changes = [];
+    let unit = 0;
+    for (const [divisor, units] of notes) {
+      changes.push([start + Math.floor((unit * kPeriodsPerUnit * 48000) / 1193182), divisor]);
+      unit += units;
+    }
+    const samples = await render(changes, 12000);
+    const lag = 16;  // the synthesiser's fixed delay
+    for (let i = 0; i + 1 < changes.length; i += 1) {
+      const [from, divisor] = changes[i];
+      const to = changes[i + 1][0];
+      // Pitch: rising zero crossings in the middle of the note.
+      const crossings = [];
+      for (let n = from + lag + 60; n < to + lag - 30; n += 1) {
+        if (samples[n - 1] < 0 && samples[n] >= 0) {
+          crossings.push(n - samples[n] / (samples[n] - samples[n - 1]));
+        }
+      }
+      const hertz = (48000 * (crossings.length - 1)) / (crossings.at(-1) - crossings[0]);
+      const want = 1193182 / divisor;
+      assert.ok(Math.abs(hertz - want) / want < 0.002, `note ${i}: ${hertz} Hz, want ${want}`);
+    }
+    const loudest = (a, b) => samples.slice(a, b).reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+    assert.equal(loudest(0, start), 0, 'silence before the tune');
+    assert.ok(loudest(start + lag + 48, changes.at(-1)[0]) > 0.2);
+    // No click: the fade in leaves silence in small steps.
+    for (let n = start; n < start + lag + 8; n += 1) {
+      assert.ok(Math.abs(samples[n] - samples[n - 1]) < 0.02, `step at ${n}`);
+    }
+
+    // Lengths to the sample: a note's sound starts, and its fade starts, the same number of
+    // samples after its first and its last frame, wherever they fall.
+    const firstDifference = (a, b) => a.findIndex((v, i) => v !== b[i]);
+    const offsets = new Set();
+    for (const [at, length] of [[4800, 700], [4801, 701], [5123, 83]]) {
+      const silent = new Array(8000).fill(0);
+      const note = await render([[at, 2711], [at + length, 0]], 8000);
+      const held = await render([[at, 2711]], 8000);
+      offsets.add(firstDifference(note, silent) - at);
+      offsets.add(firstDifference(note, held) - (at + length));
+    }
+    assert.equal(offsets.size, 1, `one delay for every start and end: ${[...offsets]}`);
+    await page.close();
+  });
+});
