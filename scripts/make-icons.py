@@ -17,8 +17,8 @@ SIZES = [16, 32, 48, 64, 128, 256]
 def read_icon():
     header = (ROOT / "platform/window/icon.h").read_text()
     rows = re.findall(r'^\s*"([.#]+)",', header, re.M)
-    colours = re.findall(r"\{0x([0-9A-F]{2}), 0x([0-9A-F]{2}), 0x([0-9A-F]{2})\},\s*// (\d+)",
-                         (ROOT / "platform/render/palette.h").read_text())
+    entry = r"\{0x([0-9A-F]{2}), 0x([0-9A-F]{2}), 0x([0-9A-F]{2})\},\s*// (\d+)"
+    colours = re.findall(entry, (ROOT / "platform/render/palette.h").read_text())
     palette = {int(n): (int(r, 16), int(g, 16), int(b, 16)) for r, g, b, n in colours}
     ink = palette[int(re.search(r"kIconInk = (\d+)", header).group(1))]
     paper = palette[int(re.search(r"kIconPaper = (\d+)", header).group(1))]
@@ -37,7 +37,8 @@ def png(path, rows, ink, paper, size):
 
     def chunk(kind, data):
         body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        crc = zlib.crc32(body) & 0xFFFFFFFF
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", crc)
 
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
@@ -50,7 +51,8 @@ def svg(path, rows, ink, paper):
     rects = []
     for y, row in enumerate(rows):
         for m in re.finditer(r"#+", row):
-            rects.append('<rect x="%d" y="%d" width="%d" height="1"/>' % (m.start(), y, len(m.group())))
+            rects.append('<rect x="%d" y="%d" width="%d" height="1"/>'
+                         % (m.start(), y, len(m.group())))
     text = ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16" width="256" height="256" '
             'shape-rendering="crispEdges">\n'
             '<title>Zorbley</title>\n'

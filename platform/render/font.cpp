@@ -80,8 +80,8 @@ struct Wanted {
     std::sort(entries.begin(), entries.end());
   }
   std::optional<std::uint8_t> byteOf(char32_t c) const {
-    const auto found = std::lower_bound(entries.begin(), entries.end(),
-                                        std::pair<char32_t, std::uint8_t>{c, 0});
+    const auto found =
+        std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{c, 0});
     if (found == entries.end() || found->first != c) return std::nullopt;
     return found->second;
   }
@@ -103,7 +103,8 @@ FontLoad parseUnifontHex(std::istream& in) {
   while (std::getline(in, line)) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
-    const std::optional<char32_t> codePoint = parseCodePoint(std::string_view(line).substr(0, colon));
+    const std::optional<char32_t> codePoint =
+        parseCodePoint(std::string_view(line).substr(0, colon));
     if (!codePoint) continue;
     // Few lines are wanted: look the code point up before decoding the bitmap.
     const std::optional<std::uint8_t> byte = wanted.byteOf(*codePoint);
@@ -121,7 +122,8 @@ FontLoad parseUnifontHex(std::istream& in) {
     if (missing++ == 0) firstMissing = byte;
   }
   if (missing > 0) {
-    result.error = "it lacks " + std::to_string(missing) + " of the 253 glyphs needed (the first: " +
+    result.error = "it lacks " + std::to_string(missing) +
+                   " of the 253 glyphs needed (the first: " +
                    hexName(cp437Character(static_cast<std::uint8_t>(firstMissing))) + ")";
     return result;
   }
@@ -173,8 +175,8 @@ FontLoad loadFont(const std::optional<std::string>& file) {
     }
     return fromFile(*file, in);
   }
-  const std::vector<std::string> path =
-      fontSearchPath(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"));
+  const std::vector<std::string> path = fontSearchPath(
+      std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"));
   for (const std::string& candidate : path) {
     std::ifstream in(candidate);
     if (in) return fromFile(candidate, in);
@@ -182,8 +184,9 @@ FontLoad loadFont(const std::optional<std::string>& file) {
   FontLoad load;
   load.error = "no font for the window: none of";
   for (const std::string& candidate : path) load.error += " " + candidate;
-  load.error += " exists; install GNU Unifont (Debian's unifont package) or name a hex font "
-                "file with --font FILE";
+  load.error +=
+      " exists; install GNU Unifont (Debian's unifont package) or name a hex font "
+      "file with --font FILE";
   return load;
 }
 

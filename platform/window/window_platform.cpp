@@ -17,9 +17,9 @@ constexpr const char* kTitle = "Zorbley";
 constexpr int kDecorationHeight = 48;
 constexpr int kIconScale = 4;
 constexpr Uint32 kIgnoredEvents[] = {
-    SDL_KEYUP,         SDL_MOUSEMOTION,  SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-    SDL_FINGERDOWN,    SDL_FINGERUP,     SDL_FINGERMOTION,    SDL_TEXTEDITING,   SDL_KEYMAPCHANGED,
-    SDL_DROPBEGIN,     SDL_DROPFILE,     SDL_DROPTEXT,        SDL_DROPCOMPLETE,  SDL_SYSWMEVENT};
+    SDL_KEYUP,      SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+    SDL_FINGERDOWN, SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_TEXTEDITING,   SDL_KEYMAPCHANGED,
+    SDL_DROPBEGIN,  SDL_DROPFILE,    SDL_DROPTEXT,        SDL_DROPCOMPLETE,  SDL_SYSWMEVENT};
 
 [[noreturn]] void failed(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -138,8 +138,8 @@ void WindowPlatform::waitUntil(std::optional<Instant> deadline) {
     }
   }
   SDL_Event event;
-  const int got = until ? SDL_WaitEventTimeout(&event, millisecondsUntil(now, *until))
-                        : SDL_WaitEvent(&event);
+  const int got =
+      until ? SDL_WaitEventTimeout(&event, millisecondsUntil(now, *until)) : SDL_WaitEvent(&event);
   if (got != 0) handle(event);
   pump();
   throwIfClosed();
@@ -222,8 +222,9 @@ void WindowPlatform::show(Instant time) {
   if (std::optional<render::PixelRect> changed =
           renderer_.draw(image_, render::blinkPhaseAt(time))) {
     const SDL_Rect rect{changed->x, changed->y, changed->width, changed->height};
-    const std::uint32_t* first =
-        renderer_.pixels() + static_cast<std::size_t>(changed->y) * render::kFrameWidth + changed->x;
+    const std::uint32_t* first = renderer_.pixels() +
+                                 static_cast<std::size_t>(changed->y) * render::kFrameWidth +
+                                 changed->x;
     SDL_UpdateTexture(texture_, &rect, first, render::FrameRenderer::kPitch);
     stale_ = true;
   }
