@@ -175,7 +175,6 @@
       this.waiting = false;
       this.state = 'loading';   // loading, running, ended, failed
       this.report = '';
-      this.startedAt = performance.now();
       this.firstDrawMs = null;
     }
     now() { return this.clock.now(); }
@@ -217,7 +216,7 @@
       this.image.data.set(pixels.subarray(y * rowBytes, (y + h) * rowBytes), y * rowBytes);
       context.putImageData(this.image, 0, 0, x, y, w, h);
       this.draws += 1;
-      if (this.firstDrawMs === null) this.firstDrawMs = performance.now() - this.startedAt;
+      if (this.firstDrawMs === null) this.firstDrawMs = performance.now();  // since navigation
       if (border !== this.border || this.draws === 1) {
         this.border = border;
         const colour = '#' + border.toString(16).padStart(6, '0');

@@ -216,7 +216,7 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.close();
   });
 
-  test('draws no frame while it waits for a key on a screen without blinking', async () => {
+  test('draws no frame while it waits for a key without blinking, and ends with End The Session', async () => {
     const page = await openGame(session);
     await toMainMenu(page);
     await waitUntilWaitingForKey(page);
@@ -230,6 +230,12 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     const before = await page.evaluate(() => window.zorbley.draws);
     await page.waitForTimeout(1500);
     assert.equal(await page.evaluate(() => window.zorbley.draws), before);
+
+    // End The Session: the program is over, and the page says so.
+    await page.keyboard.press('e');
+    await page.waitForFunction(() => window.zorbley.state === 'ended', null, kWait);
+    assert.equal(await page.locator('#ended').isVisible(), true);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 
