@@ -57,6 +57,11 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     : time_(time), renderer_(font) {
   // A game waiting for a key may wait for hours: let the screen saver run meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A text screen needs no graphics card: drawn in software straight into the window, the
+  // program stays small and quiet (no GL driver and its threads), and a blink costs little.
+  // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still choose.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Signals keep their usual meaning (Ctrl-C in the starting terminal ends the program).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failed("cannot open a window");
