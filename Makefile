@@ -66,8 +66,11 @@ web: deps-web
 web-serve: web
 	node web/tools/serve.mjs build/web/site $(or $(WEB_PORT),8080)
 
-# The page's tests in headless Chromium (Debian's), driven by playwright-core from npm.
+# The page's tests in headless Chromium (Debian's), driven by playwright-core from npm, and the
+# game's unit tests built by emscripten and run under Node.js.
 test-web: deps-web-test web
+	$(WEB_ENV) cmake --build build/web -j $(JOBS) --target zorbley_web_unit_tests
+	node --no-experimental-fetch build/web/zorbley_web_unit_tests.js --gtest_brief=1
 	./tests/web/run.sh
 
 deps-web:

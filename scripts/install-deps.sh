@@ -22,7 +22,7 @@ fi
 # The web page (make web) and its browser test (make test-web) need only these.
 case "${1:-play}" in
   web) want="cmake ninja-build g++ emscripten unifont" ;;
-  web-test) want="cmake ninja-build g++ emscripten unifont chromium" ;;
+  web-test) want="cmake ninja-build g++ emscripten unifont chromium googletest" ;;
 esac
 missing=""
 for p in $want; do
