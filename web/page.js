@@ -34,6 +34,8 @@
       this.last = 0;
       this.lastAudioTime = -1;
       this.lastAudioChange = 0;
+      this.stalled = null;        // an audio clock that stood still, to go back to
+      this.onAudioClock = null;   // called when the clock goes back to the audio
     }
     now() {
       let periods;
@@ -44,19 +46,39 @@
           this.lastAudioTime = time;
           this.lastAudioChange = page;
         } else if (page - this.lastAudioChange > kStallMs) {
+          // The audio stopped (the machine slept, the device went): on with the page clock
+          // until the audio moves again.
+          this.stalled = { context: this.audio.context, time };
           this.usePageClock();
           return this.now();
         }
-        periods = this.base + Math.floor((time - this.audio.startTime) * kTimerHz);
+        periods = this.audioPeriods();
       } else {
         periods = this.base + Math.floor((performance.now() - this.pageStart) * kTimerHz / 1000);
+        const stalled = this.stalled;
+        if (stalled && stalled.context.state === 'running' &&
+            stalled.context.currentTime !== stalled.time) {
+          if (periods > this.last) this.last = periods;
+          this.stalled = null;
+          this.useAudioClock(stalled.context);
+          if (this.onAudioClock) this.onAudioClock();
+          return this.last;
+        }
       }
       if (periods > this.last) this.last = periods;
       return this.last;
     }
+    audioPeriods() {
+      const audio = this.audio;
+      return this.base + Math.floor((audio.context.currentTime - audio.startTime) * kTimerHz);
+    }
     usePageClock() {
-      if (!this.audio) return;
-      this.base = this.now();
+      if (!this.audio) {
+        this.stalled = null;
+        return;
+      }
+      this.base = Math.max(this.last, this.audioPeriods());
+      this.last = this.base;
       this.audio = null;
       this.pageStart = performance.now();
     }
@@ -89,12 +111,15 @@
   class Speaker {
     constructor(clock) {
       this.clock = clock;
-      this.state = 'off';   // off, starting, running
+      this.state = 'off';   // off, starting, running, unavailable
       this.divisor = 0;     // what the game's speaker sounds now
       this.context = null;
       this.node = null;
       this.log = [];        // the last tone changes, for the test hook
       this.wasm = fetch('speaker.wasm').then((r) => r.arrayBuffer()).catch(() => null);
+      clock.onAudioClock = () => {
+        if (this.state === 'running' && this.divisor !== 0) this.tone(clock.now(), this.divisor);
+      };
     }
     tone(at, divisor) {
       this.divisor = divisor;
@@ -110,7 +135,10 @@
     async start() {
       if (this.state !== 'off') return;
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-      if (!AudioContextClass || !window.AudioWorkletNode) return;
+      if (!AudioContextClass || !window.AudioWorkletNode) {
+        this.state = 'unavailable';
+        return;
+      }
       this.state = 'starting';
       let audioContext;
       try {
@@ -134,7 +162,7 @@
         node.connect(audioContext.destination);
         this.node = node;
       } catch (e) {
-        this.state = 'off';
+        this.state = 'unavailable';  // the game plays on silently, with the same timing
         audioContext.close();
         return;
       }
