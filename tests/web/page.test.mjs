@@ -79,6 +79,21 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.keyboard.type(String(Number(operands[1]) + Number(operands[2])));
     await page.keyboard.press('Enter');
     await waitForText(page, 'Right !!');
+    // "Right !!" blinks: its R shows and hides at the text mode's rate, redrawn by the page.
+    const lit = await page.evaluate(async () => {
+      const context = document.getElementById('display').getContext('2d');
+      const counts = new Set();
+      const started = performance.now();
+      while (performance.now() - started < 1300) {
+        const cell = context.getImageData(32 + 36 * 8, 64 + 19 * 16, 8, 16).data;
+        let on = 0;
+        for (let i = 0; i < cell.length; i += 4) if (cell[i] === 0xFF && cell[i + 2] === 0xFF) on += 1;
+        counts.add(on);
+        await new Promise((done) => setTimeout(done, 40));
+      }
+      return [...counts];
+    });
+    assert.ok(lit.includes(0) && lit.some((n) => n > 10), `lit pixels seen: ${lit}`);
     // The six-second pause, then the report.
     await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('OUT OF A POSSIBLE')),
                                null, { timeout: 20000 });
@@ -174,10 +189,14 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.close();
   });
 
-  test('takes the keys the game reads from the page and leaves browser shortcuts alone', async () => {
+  test('goes full screen, takes the keys the game reads and leaves browser shortcuts alone', async () => {
     const page = await openGame(session);
-    await page.keyboard.press('y');
+    // Full screen from the button; Enter then answers the game, and does not press the button.
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', null, kWait);
+    await page.keyboard.press('Enter');
     await waitForText(page, 'How many will be playing');
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'screen');
     // At the line entry, where none of these keys does harm.
     await page.evaluate(() => {
       window.seen = [];
