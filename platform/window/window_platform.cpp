@@ -57,10 +57,10 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     : time_(time), renderer_(font) {
   // A game waiting for a key may wait for hours: let the screen saver run meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // A text screen needs no graphics card: drawn in software straight into the window, the
-  // program stays small and quiet (no GL driver and its threads), and a blink costs little.
-  // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still choose.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // A text screen needs no graphics card: it is drawn in software straight into the window's
+  // own pixels, so the program stays small and quiet (no GL driver and its threads), and a
+  // blink sends only the blinking cells to the screen. SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still chooses otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Signals keep their usual meaning (Ctrl-C in the starting terminal ends the program).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -82,14 +82,13 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
   }
   SDL_SetWindowMinimumSize(window_, render::kFrameWidth / 4, render::kFrameHeight / 4);
   setIcon(window_);
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (sdlRenderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                 render::kFrameWidth, render::kFrameHeight);
-  }
-  if (texture_ == nullptr) {
+  // The frame as a surface of its own pixels, the source of every copy into the window.
+  frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(renderer_.pixels()), render::kFrameWidth, render::kFrameHeight,
+      32, render::FrameRenderer::kPitch, SDL_PIXELFORMAT_RGBA32);
+  if (frameSurface_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
-    if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
+    if (frameSurface_ != nullptr) SDL_FreeSurface(frameSurface_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + reason);
@@ -102,8 +101,7 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
 
 WindowPlatform::~WindowPlatform() {
   SDL_StopTextInput();
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(sdlRenderer_);
+  SDL_FreeSurface(frameSurface_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -206,46 +204,55 @@ void WindowPlatform::handle(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      stale_ = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      uploadAll();
-      stale_ = true;
-      break;
     default:
       break;
   }
 }
 
-void WindowPlatform::uploadAll() {
-  SDL_UpdateTexture(texture_, nullptr, renderer_.pixels(), render::FrameRenderer::kPitch);
+void WindowPlatform::copyFrame(SDL_Surface* window, const render::Placement& place,
+                               const render::PixelRect& part) {
+  SDL_Rect source{part.x, part.y, part.width, part.height};
+  if (place.scale > 0) {
+    // Whole multiples: every frame pixel becomes a square of scale x scale window pixels.
+    SDL_Rect target{place.x + part.x * place.scale, place.y + part.y * place.scale,
+                    part.width * place.scale, part.height * place.scale};
+    SDL_BlitScaled(frameSurface_, &source, window, &target);
+    return;
+  }
+  // Shrunk to fit: smoothly, from the frame in the window's own pixel format.
+  SDL_Surface* converted = SDL_ConvertSurface(frameSurface_, window->format, 0);
+  SDL_Rect whole{0, 0, render::kFrameWidth, render::kFrameHeight};
+  SDL_Rect target{place.x, place.y, place.width, place.height};
+  if (converted == nullptr || SDL_SoftStretchLinear(converted, &whole, window, &target) != 0) {
+    SDL_BlitScaled(frameSurface_, &whole, window, &target);
+  }
+  if (converted != nullptr) SDL_FreeSurface(converted);
 }
 
 void WindowPlatform::show(Instant time) {
   if (!imageSet_) return;
-  if (std::optional<render::PixelRect> changed =
-          renderer_.draw(image_, render::blinkPhaseAt(time))) {
-    const SDL_Rect rect{changed->x, changed->y, changed->width, changed->height};
-    const std::uint32_t* first = renderer_.pixels() +
-                                 static_cast<std::size_t>(changed->y) * render::kFrameWidth +
-                                 changed->x;
-    SDL_UpdateTexture(texture_, &rect, first, render::FrameRenderer::kPitch);
-    stale_ = true;
+  const std::optional<render::PixelRect> changed =
+      renderer_.draw(image_, render::blinkPhaseAt(time));
+  if (image_.borderColour != shownBorder_) stale_ = true;  // the letterbox changes colour too
+  if (!stale_ && !changed) return;
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (window == nullptr) return;
+  const render::Placement place = render::placeFrame(window->w, window->h);
+  if (stale_ || place.scale == 0) {
+    const render::Rgb border = render::kPalette[image_.borderColour & 15];
+    const Uint32 paint = SDL_MapRGB(window->format, border.red, border.green, border.blue);
+    SDL_FillRect(window, nullptr, paint);
+    copyFrame(window, place, render::PixelRect{0, 0, render::kFrameWidth, render::kFrameHeight});
+    SDL_UpdateWindowSurface(window_);
+    stale_ = false;
+    shownBorder_ = image_.borderColour;
+  } else {
+    // Only the cells that changed (a blink: just the blinking cells) go to the screen.
+    copyFrame(window, place, *changed);
+    const SDL_Rect rect{place.x + changed->x * place.scale, place.y + changed->y * place.scale,
+                        changed->width * place.scale, changed->height * place.scale};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
-  if (!stale_) return;
-  stale_ = false;
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
-  const render::Placement place = render::placeFrame(width, height);
-  const render::Rgb border = render::kPalette[image_.borderColour & 15];
-  SDL_SetRenderDrawColor(sdlRenderer_, border.red, border.green, border.blue, 0xFF);
-  SDL_RenderClear(sdlRenderer_);
-  SDL_SetTextureScaleMode(texture_, place.scale > 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  const SDL_Rect target{place.x, place.y, place.width, place.height};
-  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(sdlRenderer_);
   ++framesShown_;
 }
 

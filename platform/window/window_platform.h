@@ -14,6 +14,7 @@
 #include "console/platform.h"
 #include "platform/render/font.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/render/layout.h"
 #include "platform/render/screen_image.h"
 #include "platform/window/key_map.h"
 
@@ -50,7 +51,6 @@ class WindowPlatform final : public Display, public KeySource, public Clock {
   // Pictures put on the window so far (a redraw that changes nothing is not made).
   std::uint64_t framesShown() const { return framesShown_; }
   const render::FrameRenderer& frame() const { return renderer_; }
-  SDL_Renderer* sdlRenderer() const { return sdlRenderer_; }
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
@@ -59,7 +59,8 @@ class WindowPlatform final : public Display, public KeySource, public Clock {
   void deliver(const Translated& translated);
   // Brings the picture up to the image and the blink phase at `time`, drawing if needed.
   void show(Instant time);
-  void uploadAll();
+  void copyFrame(SDL_Surface* window, const render::Placement& place,
+                 const render::PixelRect& part);
   void throwIfClosed() const;
 
   Clock& time_;
@@ -69,8 +70,8 @@ class WindowPlatform final : public Display, public KeySource, public Clock {
   KeyTranslator translator_;
   std::deque<Key> keys_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdlRenderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* frameSurface_ = nullptr;
+  int shownBorder_ = -1;
   std::uint32_t wakeEvent_ = 0;
   std::atomic<bool> woken_{false};
   bool fullScreen_ = false;

@@ -57,10 +57,12 @@ class WindowTest : public ::testing::Test {
 
   // The window's pixels as they now stand, 0xRRGGBB each.
   std::vector<Uint32> readBack(int& width, int& height) {
-    SDL_GetRendererOutputSize(window.sdlRenderer(), &width, &height);
+    SDL_Surface* surface = SDL_GetWindowSurface(window.sdlWindow());
+    width = surface->w;
+    height = surface->h;
     std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
-    EXPECT_EQ(SDL_RenderReadPixels(window.sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGB888,
-                                   pixels.data(), width * 4),
+    EXPECT_EQ(SDL_ConvertPixels(width, height, surface->format->format, surface->pixels,
+                                surface->pitch, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4),
               0)
         << SDL_GetError();
     for (Uint32& p : pixels) p &= 0xFFFFFF;
@@ -236,6 +238,27 @@ TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
   EXPECT_EQ(pixels[static_cast<std::size_t>(height - 1) * width + width - 1],
             rgb(render::kPalette[2]));
   expectFrameShown(2, place.x, place.y);
+}
+
+TEST_F(WindowTest, SmallWindowShowsTheFrameShrunk) {
+  // A block of cells all white (white on white), in the middle of a screen with a green border.
+  for (int r = 8; r < 17; ++r) {
+    for (int c = 30; c < 50; ++c) console.cells[r][c] = Cell{'x', 0x77};
+  }
+  console.borderColour = 2;
+  window.present(console, false);
+  SDL_SetWindowSize(window.sdlWindow(), 400, 400);
+  window.waitUntil(clock.time);
+  int width = 0, height = 0;
+  const std::vector<Uint32> pixels = readBack(width, height);
+  ASSERT_EQ(width, 400);
+  const render::Placement place = render::placeFrame(width, height);
+  EXPECT_EQ(place.scale, 0);
+  EXPECT_EQ(place.height, 300);
+  EXPECT_EQ(pixels[0], rgb(render::kPalette[2])) << "letterbox";
+  EXPECT_EQ(pixels[static_cast<std::size_t>(height / 2) * width + width / 2],
+            rgb(render::kPalette[7]))
+      << "the middle of the block";
 }
 
 }  // namespace
