@@ -1,0 +1,36 @@
+#!/bin/bash
+# `cmake --install` into a staging DESTDIR under a chosen prefix puts the program, its manual
+# page and the README where a packager expects them, and nothing outside the prefix.
+# Usage: install_files_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+set -eu
+cmake=$1 build=$2 source=$3 version=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage" "$stage.log"' EXIT
+prefix=/opt/zorbley-check
+
+DESTDIR=$stage "$cmake" --install "$build" --prefix "$prefix" >"$stage.log" 2>&1 \
+  || { cat "$stage.log"; echo "FAIL: cmake --install failed"; exit 1; }
+
+root=$stage$prefix
+for file in bin/zorbley share/doc/zorbley/README.md share/man/man6/zorbley.6; do
+  [ -f "$root/$file" ] || fail "$prefix/$file was not installed"
+done
+outside=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./|/|' | grep -v "^$prefix/" || true)
+[ -z "$outside" ] || fail "installed outside the prefix $prefix: $outside"
+
+[ -x "$root/bin/zorbley" ] || fail "bin/zorbley is not executable"
+cmp -s "$root/share/doc/zorbley/README.md" "$source/README.md" \
+  || fail "the installed README differs from the source README"
+grep -q "^\.TH ZORBLEY 6 .*\"zorbley $version\"" "$root/share/man/man6/zorbley.6" \
+  || fail "the installed manual page does not carry version $version"
+
+if [ -x "$root/bin/zorbley" ]; then
+  out=$(timeout 10 "$root/bin/zorbley" --version </dev/null 2>&1) && rc=0 || rc=$?
+  [ "$rc" -eq 0 ] || fail "installed zorbley --version exited $rc"
+  [ "$out" = "zorbley $version" ] || fail "installed zorbley --version printed: $out"
+fi
+
+[ "$failures" -eq 0 ] && echo "install: all checks passed" || exit 1
