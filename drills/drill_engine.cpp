@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "drills/levels.h"
 #include "drills/tunes.h"
 
@@ -14,12 +15,7 @@ namespace zorbley {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kLightGreen = 10;
-constexpr int kYellow = 14;
-constexpr int kBrightWhite = 15;
-constexpr int kBlinkingBrightWhite = 31;
+using namespace colour;
 
 constexpr int kLowestCount = 1;
 constexpr int kHighestCount = 100;

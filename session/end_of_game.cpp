@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/colours.h"
 #include "drills/tunes.h"
 #include "session/screens.h"
 
@@ -10,12 +11,7 @@ namespace zorbley {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kLightCyan = 11;
-constexpr int kBrightWhite = 15;
-constexpr int kBlinkingYellow = 30;
-constexpr int kBlinkingBrightWhite = 31;
+using namespace colour;
 
 struct Standing {
   double p1, p2;  // percentiles

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "drills/drill_engine.h"
 #include "session/screens.h"
 
@@ -10,12 +11,8 @@ namespace zorbley {
 
 namespace {
 
-constexpr int kBrown = 6;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kYellow = 14;
-constexpr int kBrightWhite = 15;
-constexpr int kBlue = 1;
+using namespace colour;
+
 constexpr int kChoiceColumn = 25;
 
 struct Choice {

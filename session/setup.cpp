@@ -1,15 +1,13 @@
 // Start-up and player set-up: the colour question, the number of players, their names and the
 // greeting that leads into the main menu.
+#include "console/colours.h"
 #include "session/screens.h"
 
 namespace zorbley {
 
 namespace {
 
-constexpr int kLightCyan = 11;
-constexpr int kBrightWhite = 15;
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
+using namespace colour;
 
 constexpr std::string_view kHello = "Hello, my name is Zorbley";
 
