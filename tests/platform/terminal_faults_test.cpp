@@ -1,0 +1,277 @@
+// The real program in a pseudo-terminal under faults: signals and Ctrl-C at every kind of wait,
+// a terminal shrunk and grown back mid-game, a terminal that goes away, and a burst of keys
+// typed during a pause. Every wait is for what the test checks, with a timeout.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace zorbley::testing {
+namespace {
+
+const std::string kProgram = ZORBLEY_PROGRAM;
+
+int exitCode(std::optional<int> status) {
+  if (!status) return -1;
+  if (WIFEXITED(*status)) return WEXITSTATUS(*status);
+  if (WIFSIGNALED(*status)) return 1000 + WTERMSIG(*status);
+  return -2;
+}
+
+// The terminal's own settings, read from the pseudo-terminal, are as before the program ran,
+// and the emulator shows the normal screen, the cursor and the default pen.
+void expectRestored(const PtySession& pty) {
+  const struct termios now = pty.modes();
+  const struct termios& before = pty.modesAtStart();
+  EXPECT_EQ(now.c_lflag, before.c_lflag) << "echo, line mode and signals";
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_EQ(now.c_oflag, before.c_oflag);
+  EXPECT_EQ(now.c_cflag, before.c_cflag);
+  EXPECT_EQ(now.c_cc[VMIN], before.c_cc[VMIN]);
+  EXPECT_EQ(now.c_cc[VTIME], before.c_cc[VTIME]);
+  EXPECT_FALSE(pty.alternateScreen());
+  EXPECT_TRUE(pty.cursorVisible());
+  EXPECT_TRUE(pty.penIsDefault());
+}
+
+// The master side of every pseudo-terminal this process has open.
+std::set<int> openMasters() {
+  std::set<int> masters;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target == "/dev/ptmx") masters.insert(std::stoi(entry.path().filename()));
+  }
+  return masters;
+}
+
+class GameInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game is not built";
+  }
+
+  std::unique_ptr<PtySession> start(bool mute = true) {
+    auto pty = std::make_unique<PtySession>(kProgram, mute ? std::vector<std::string>{"--mute"}
+                                                           : std::vector<std::string>{});
+    EXPECT_TRUE(pty->waitForText(14, 32, "Type  Y   or   N")) << pty->screenDump();
+    return pty;
+  }
+  // From the colour question to the first question's answer entry of a one-player addition
+  // game of `questions` questions at level A.
+  static void toFirstAnswer(PtySession& pty, int questions = 2) {
+    pty.send("Y");
+    ASSERT_TRUE(pty.waitForText(10, 23, "How many will be playing  1 or 2  ?")) << pty.screenDump();
+    pty.send("1\r");
+    ASSERT_TRUE(pty.waitForText(12, 27, "Hello, my name is Zorbley")) << pty.screenDump();
+    pty.send("Ann\r");
+    ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("letter of your CHOICE"); }))
+        << pty.screenDump();
+    pty.send("A");
+    ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("Return to Main Menu"); }))
+        << pty.screenDump();
+    pty.send("A");
+    ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("How many questions"); }))
+        << pty.screenDump();
+    pty.send(std::to_string(questions) + "\r");
+    ASSERT_TRUE(pty.waitForText(17, 23, "Enter your answer and press ENTER")) << pty.screenDump();
+  }
+};
+
+// --- Signals and Ctrl-C -------------------------------------------------------------------
+
+enum class Moment { ColourQuestion, LineEntry, Pause, Tune };
+
+struct SignalCase {
+  const char* name;
+  Moment moment;
+  int signal;  // 0: Ctrl-C typed
+  int status;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SignalCase> signalCases() {
+  struct Way {
+    const char* name;
+    int signal;
+    int status;
+  };
+  constexpr Way kWays[] = {{"Sigterm", SIGTERM, 143}, {"Sighup", SIGHUP, 129}, {"CtrlC", 0, 130}};
+  struct When {
+    const char* name;
+    Moment moment;
+  };
+  constexpr When kMoments[] = {{"AtTheColourQuestion", Moment::ColourQuestion},
+                               {"DuringALineEntry", Moment::LineEntry},
+                               {"DuringThePause", Moment::Pause},
+                               {"WhileATunePlays", Moment::Tune}};
+  static std::vector<std::string> names;
+  std::vector<SignalCase> cases;
+  names.reserve(12);
+  for (const When& when : kMoments) {
+    for (const Way& way : kWays) {
+      names.push_back(std::string(way.name) + when.name);
+      cases.push_back({names.back().c_str(), when.moment, way.signal, way.status});
+    }
+  }
+  return cases;
+}
+
+class SignalledGame : public GameInTerminal, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalledGame, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
+  const SignalCase& c = GetParam();
+  // The tune case plays sound (silently, on the clock, where there is no sound device).
+  auto pty = start(c.moment != Moment::Tune);
+  switch (c.moment) {
+    case Moment::ColourQuestion:
+      break;
+    case Moment::LineEntry:
+      pty->send("Y");
+      ASSERT_TRUE(pty->waitForText(10, 23, "How many will be playing  1 or 2  ?"));
+      pty->send("1");
+      ASSERT_TRUE(pty->waitFor([&] { return pty->screenContains("ENTER   1"); }))
+          << pty->screenDump();
+      break;
+    case Moment::Pause:
+    case Moment::Tune:
+      toFirstAnswer(*pty);
+      if (HasFatalFailure()) return;
+      pty->send("0\r");  // every sum is at least 2: wrong, and the wrong tune plays
+      ASSERT_TRUE(pty->waitForText(23, 35, "PLEASE WAIT")) << pty->screenDump();
+      // The wrong tune lasts two seconds; the pause goes on four more.
+      if (c.moment == Moment::Pause) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      ASSERT_TRUE(pty->screenContains("PLEASE WAIT"));
+      break;
+  }
+  if (c.signal == 0) {
+    pty->send("\x03");
+  } else {
+    pty->signal(c.signal);
+  }
+  EXPECT_EQ(exitCode(pty->waitExit()), c.status) << pty->screenDump();
+  expectRestored(*pty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SignalledGame, ::testing::ValuesIn(signalCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// --- The terminal's size --------------------------------------------------------------------
+
+TEST_F(GameInTerminal, ShrunkTo40By10MidGameAndGrownBackLosesNothing) {
+  auto pty = start();
+  toFirstAnswer(*pty);
+  if (HasFatalFailure()) return;
+  pty->send("1");
+  ASSERT_TRUE(pty->waitForText(17, 58, "1")) << pty->screenDump();
+  std::vector<std::string> before;
+  for (int r = 1; r <= 25; ++r) before.push_back(pty->text(r, 1, 80));
+
+  pty->resize(10, 40);
+  ASSERT_TRUE(pty->waitFor([&] { return !pty->screenContains("Enter your answer"); }))
+      << "the small terminal still shows the game:\n" << pty->screenDump();
+  pty->send("2");  // typed while the terminal is too small
+  pty->drain(std::chrono::milliseconds(200));
+  pty->resize(25, 80);
+  ASSERT_TRUE(pty->waitForText(17, 58, "12")) << pty->screenDump();
+  for (int r = 1; r <= 25; ++r) {
+    std::string expected = before[static_cast<std::size_t>(r - 1)];
+    if (r == 17) expected[58] = '2';
+    EXPECT_EQ(pty->text(r, 1, 80), expected) << "row " << r;
+  }
+  // The answer typed across the resizes is the one the game reads.
+  pty->send("\r");
+  ASSERT_TRUE(pty->waitForText(23, 35, "PLEASE WAIT")) << pty->screenDump();
+  EXPECT_TRUE(pty->screenContains("Right !!") || pty->screenContains("Sorry Ann"));
+  pty->signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty->waitExit()), 143);
+}
+
+// --- The terminal goes away ---------------------------------------------------------------
+
+TEST_F(GameInTerminal, ClosedTerminalEndsTheProgramWithinASecond) {
+  const std::set<int> mastersBefore = openMasters();
+  auto pty = start();
+  toFirstAnswer(*pty);
+  if (HasFatalFailure()) return;
+  std::set<int> ours;
+  for (int fd : openMasters()) {
+    if (!mastersBefore.contains(fd)) ours.insert(fd);
+  }
+  ASSERT_EQ(ours.size(), 1u) << "cannot tell the session's master side";
+  const int master = *ours.begin();
+
+  // Close the master, as a terminal window does when it closes. /dev/null takes its place so
+  // the session's own reads and its final close find a harmless descriptor.
+  const auto closed = std::chrono::steady_clock::now();
+  const int null = open("/dev/null", O_RDWR);
+  ASSERT_GE(null, 0);
+  ASSERT_EQ(dup2(null, master), master);
+  close(null);
+
+  const std::optional<int> status = pty->waitExit(std::chrono::seconds(1));
+  const auto took = std::chrono::steady_clock::now() - closed;
+  ASSERT_TRUE(status.has_value()) << "the program runs on after its terminal closed";
+  EXPECT_LT(took, std::chrono::milliseconds(1100));
+  // It ended by itself after the hang-up, not by a crash.
+  EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP))
+      << "status " << exitCode(status);
+}
+
+// --- Keys typed ahead ---------------------------------------------------------------------
+
+TEST_F(GameInTerminal, TenThousandKeysTypedDuringAPauseAreAllDeliveredInOrder) {
+  auto pty = start();
+  toFirstAnswer(*pty);
+  if (HasFatalFailure()) return;
+  pty->send("0\r");
+  ASSERT_TRUE(pty->waitForText(23, 35, "PLEASE WAIT")) << pty->screenDump();
+
+  // Digits to keep, each followed by pairs of "x" and Backspace: a key lost, doubled or out of
+  // order leaves an "x" on the line or rubs out a digit.
+  constexpr int kKeys = 10000;
+  constexpr int kPairsPerDigit = 39;
+  std::string burst;
+  std::string line;
+  while (static_cast<int>(burst.size()) < kKeys) {
+    if (static_cast<int>(burst.size()) + 1 + 2 * kPairsPerDigit <= kKeys) {
+      const char digit = static_cast<char>('0' + line.size() % 10);
+      burst += digit;
+      line += digit;
+      for (int i = 0; i < kPairsPerDigit; ++i) burst += "x\x7f";
+    } else {
+      burst += "x\x7f";
+    }
+  }
+  ASSERT_EQ(burst.size(), static_cast<std::size_t>(kKeys));
+  for (std::size_t at = 0; at < burst.size(); at += 256) {
+    pty->send(std::string_view(burst).substr(at, 256));
+    pty->drain(std::chrono::milliseconds(1));
+  }
+
+  // The next question's entry gets the whole burst: its line, from row 17, column 58, wrapping.
+  const std::string shown = line.substr(0, 23);
+  ASSERT_TRUE(pty->waitForText(17, 58, shown, std::chrono::seconds(15))) << pty->screenDump();
+  ASSERT_TRUE(pty->waitFor([&] {
+    std::string echo = pty->text(17, 58, 23) + pty->text(18, 1, 80) + pty->text(19, 1, 80);
+    return echo.substr(0, line.size() + 1) == line + " ";
+  }, std::chrono::seconds(10))) << pty->screenDump();
+  pty->signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty->waitExit()), 143);
+}
+
+}  // namespace
+}  // namespace zorbley::testing
