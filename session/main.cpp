@@ -1,8 +1,65 @@
-// Stand-in entry point until the terminal platform exists.
+// The program: options, the real terminal and speaker, then the game.
 #include <cstdio>
+#include <string>
+#include <string_view>
 
-int main() {
-  std::puts("Zorbley: the game is being built. Press Enter.");
-  std::getchar();
+#include "console/services.h"
+#include "platform/real_platform.h"
+#include "session/screens.h"
+
+namespace {
+
+constexpr std::string_view kUsage = "Usage: zorbley [--mute | --help | --version]\n";
+constexpr std::string_view kHelp =
+    "Usage: zorbley [--mute | --help | --version]\n"
+    "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text screen.\n"
+    "\n"
+    "  --mute      play no sound (every timing stays the same)\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
+    "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n";
+
+void write(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool mute = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") {
+      write(stdout, kHelp);
+      return 0;
+    }
+    if (argument == "--version") {
+      write(stdout, "zorbley " ZORBLEY_VERSION "\n");
+      return 0;
+    }
+    if (argument == "--mute") {
+      mute = true;
+      continue;
+    }
+    write(stderr, "zorbley: unknown argument '" + std::string(argument) + "'\n");
+    write(stderr, kUsage);
+    return 2;
+  }
+  if (!zorbley::platform::haveTerminal()) {
+    write(stderr, "zorbley: standard input and output must be a terminal\n");
+    return 2;
+  }
+
+  zorbley::platform::RealPlatform real(mute);
+  std::string whyNot;
+  if (!real.start(whyNot)) {
+    write(stderr, "zorbley: " + whyNot + "\n");
+    return 2;
+  }
+  zorbley::Services io(real.platform());
+  io.setTerminate([&real](int status, const std::string& report) { real.finish(status, report); });
+  zorbley::playGame(io);
   return 0;
 }

@@ -1,0 +1,46 @@
+#include "platform/real_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace zorbley::platform {
+
+namespace {
+RealPlatform* gActive = nullptr;
+}  // namespace
+
+RealPlatform::RealPlatform(bool mute) : tone_(mute) {
+  terminal_.onLeave([this](int status) { finish(status, {}); });
+}
+
+RealPlatform::~RealPlatform() {
+  tone_.close();
+  terminal_.restore();
+  if (gActive == this) gActive = nullptr;
+}
+
+bool RealPlatform::start(std::string& whyNot) {
+  if (!terminal_.start(whyNot)) return false;
+  gActive = this;
+  // An escaping exception still gives the terminal back before the abort.
+  std::set_terminate([] {
+    if (gActive != nullptr) {
+      gActive->tone().close();
+      gActive->terminal().restore();
+    }
+    std::abort();
+  });
+  return true;
+}
+
+void RealPlatform::finish(int status, const std::string& report) {
+  tone_.close();
+  terminal_.restore();
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+}  // namespace zorbley::platform

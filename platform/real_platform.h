@@ -1,0 +1,35 @@
+// The real platform: the terminal for screen, keyboard and clock, and SDL audio for the
+// speaker, with one way out that always leaves the terminal as it was found.
+#pragma once
+
+#include <string>
+
+#include "console/platform.h"
+#include "platform/audio/sdl_tone.h"
+#include "platform/terminal/terminal.h"
+
+namespace zorbley::platform {
+
+class RealPlatform {
+ public:
+  explicit RealPlatform(bool mute);
+  ~RealPlatform();
+  RealPlatform(const RealPlatform&) = delete;
+  RealPlatform& operator=(const RealPlatform&) = delete;
+
+  // Takes the terminal over; false, with a one-line reason, when it cannot.
+  bool start(std::string& whyNot);
+  Platform platform() { return Platform{terminal_, terminal_, tone_, terminal_}; }
+  // Leaves at once: the speaker closed, the terminal restored, then `report` (when not empty)
+  // on standard error, and the exit status.
+  [[noreturn]] void finish(int status, const std::string& report);
+
+  Terminal& terminal() { return terminal_; }
+  SdlTone& tone() { return tone_; }
+
+ private:
+  Terminal terminal_;
+  SdlTone tone_;
+};
+
+}  // namespace zorbley::platform

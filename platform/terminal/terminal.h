@@ -1,0 +1,120 @@
+// The game's screen, keyboard and clock on a text terminal, through ncursesw.
+//
+// Every change made to the terminal is recorded on one undo stack and undone in reverse order
+// by restore(). Signal handlers only set flags and wake the wait; the flags are acted on in
+// waitUntil() and pollKey(), on the game's thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/platform.h"
+#include "platform/terminal/palette.h"
+
+namespace zorbley::platform {
+
+// Standard input and standard output are both terminals.
+bool haveTerminal();
+
+class Terminal final : public Display, public KeySource, public Clock {
+ public:
+  // How the program leaves on a signal or on Ctrl-C: never returns.
+  using Leave = std::function<void(int status)>;
+
+  Terminal();
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Takes the terminal over; false, with a one-line reason, when it cannot.
+  bool start(std::string& whyNot);
+  // Leaves the terminal as it was found. Safe to call more than once.
+  void restore();
+  void onLeave(Leave leave) { leave_ = std::move(leave); }
+  ColourDepth depth() const { return depth_; }
+  // Bytes written to the terminal so far.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
+
+  // Display.
+  void present(const Console& console, bool cursorShown) override;
+  // KeySource.
+  std::optional<Key> pollKey() override;
+  // Clock.
+  Instant now() override;
+  std::int64_t ticksSinceMidnight() override;
+  void waitUntil(std::optional<Instant> deadline) override;
+  void wake() override;
+
+ private:
+  // The attributes text is written with.
+  struct Pen {
+    int foreground = -1;  // terminal colour; -1: the terminal's default
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+
+  void actOnSignals();
+  [[noreturn]] void leave(int status);
+  void suspend();
+  void resize();
+  void redrawAll();
+  void draw(bool full);
+  void drawNotice();
+  void fillMargins();
+  void clearAll();
+  void loadCapabilities();
+  void chooseColours();
+  Pen penFor(std::uint8_t attribute) const;
+  Pen borderPen() const;
+  void usePen(const Pen& pen);
+  void put(int row, int column, const Pen& pen, char32_t glyph);
+  void moveTo(int row, int column);
+  void showCursor(bool shown);
+  void emit(std::string_view bytes);
+  void emitParameter(const std::string& capability, int value);
+  void flush();
+
+  std::vector<std::function<void()>> undo_;
+  Leave leave_;
+  bool started_ = false;
+  void* screen_ = nullptr;
+  void* input_ = nullptr;
+  int wakeRead_ = -1;
+  std::atomic<int> wakeWrite_{-1};  // wake() may come from the audio thread
+  std::int64_t epochNs_ = 0;
+  ColourDepth depth_ = ColourDepth::Mono;
+
+  // The terminal's control strings.
+  std::string cursorAddress_, resetAttributes_, setForeground_, setBackground_, bold_, blink_,
+      reverse_, hideCursor_, showCursor_, clearScreen_;
+  bool lastCellScrolls_ = false;
+
+  // What the terminal shows, as far as this class knows.
+  std::string out_;
+  std::uint64_t bytesWritten_ = 0;
+  Pen pen_;
+  bool penKnown_ = false;
+  int atRow_ = -1;  // the terminal's cursor, from 0; -1: not known
+  int atColumn_ = -1;
+  int cursorVisible_ = -1;  // -1: not known
+  const Console* console_ = nullptr;
+  bool cursorShown_ = false;
+  std::array<std::array<Cell, kColumns>, kRows> shown_{};
+  bool shownValid_ = false;
+  int shownBorder_ = -1;
+  int lines_ = 0;
+  int columns_ = 0;
+  bool noticeShown_ = false;
+};
+
+}  // namespace zorbley::platform

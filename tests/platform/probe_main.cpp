@@ -1,0 +1,101 @@
+// A small program on the real platform for the end-to-end tests and the benchmarks, with a
+// few test screens instead of the game. Usage: zorbley_platform_probe MODE [--mute]
+//   screen  colours, all 256 glyphs, then line entries echoed back
+//   keys    shows the code and scan code of every key
+//   tune    plays the probe tune, then ends
+//   fail    a failing locate: the failure report
+//   pause   a long pause on the monotonic clock
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "console/services.h"
+#include "platform/real_platform.h"
+#include "probe_tune.h"
+
+namespace {
+
+using zorbley::Services;
+
+void screen(Services& io) {
+  io.hideKeyLine();
+  io.setColour(7, 0, 1);
+  io.clearScreen();
+  io.locate(1, 1);
+  io.printText("Probe ready");
+  for (int colour = 0; colour < 16; ++colour) {
+    io.setColour(colour, colour == 0 ? 7 : 0, 1);
+    io.locate(3, 1 + 2 * colour);
+    io.printText("X");
+  }
+  io.setColour(30, 1, 1);  // blinking yellow on blue
+  io.locate(3, 40);
+  io.printText("BLINK");
+  io.setColour(7, 0, 1);
+  for (int byte = 0; byte < 256; ++byte) {
+    io.console().at(5 + byte / 32, 1 + byte % 32) =
+        zorbley::Cell{static_cast<std::uint8_t>(byte), 0x1F};
+  }
+  for (int entry = 1;; ++entry) {
+    io.locate(20, 1);
+    const std::string line = io.inputText("Type: ");
+    io.locate(22, 1);
+    io.printText("Got " + std::to_string(entry) + ": [" + line + "]      ");
+  }
+}
+
+void keys(Services& io) {
+  io.clearScreen();
+  io.locate(1, 1);
+  io.printText("Keys");
+  for (int count = 1;; ++count) {
+    const zorbley::Key key = io.waitKey();
+    io.locate(2, 1);
+    io.printText("Key " + std::to_string(count) + ": " + std::to_string(key.code) + " " +
+                 std::to_string(key.scan) + "        ");
+  }
+}
+
+void tune(Services& io) {
+  io.clearScreen();
+  io.locate(1, 1);
+  io.printText("Tune");
+  for (int i = 0; i < zorbley::testing::kProbeRepeats; ++i) {
+    for (const auto& note : zorbley::testing::kProbePhrase) io.sound(note.frequency, note.ticks);
+  }
+  io.locate(2, 1);
+  io.printText("Queued");
+  io.endProgram();
+}
+
+void pause(Services& io) {
+  io.clearScreen();
+  io.locate(1, 1);
+  io.printText("Pausing");
+  io.waitUntilMonotonic(io.monotonicSeconds(), 3600);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "screen";
+  const bool mute = argc > 2 && std::string_view(argv[2]) == "--mute";
+  if (!zorbley::platform::haveTerminal()) {
+    std::fputs("probe: not a terminal\n", stderr);
+    return 2;
+  }
+  zorbley::platform::RealPlatform real(mute);
+  std::string whyNot;
+  if (!real.start(whyNot)) {
+    std::fprintf(stderr, "probe: %s\n", whyNot.c_str());
+    return 2;
+  }
+  Services io(real.platform());
+  io.setTerminate([&real](int status, const std::string& report) { real.finish(status, report); });
+  if (mode == "screen") screen(io);
+  if (mode == "keys") keys(io);
+  if (mode == "tune") tune(io);
+  if (mode == "pause") pause(io);
+  if (mode == "fail") io.locate(26, 1);
+  return 0;
+}

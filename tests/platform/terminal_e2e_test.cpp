@@ -1,0 +1,433 @@
+// The real program and the probe program in a pseudo-terminal, read back through a terminal
+// emulator: what the screen shows, cell by cell, and what the terminal is left like.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/audio/sample_clock.h"
+#include "platform/audio/square_synth.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/palette.h"
+#include "probe_tune.h"
+#include "pty_session.h"
+
+namespace zorbley::testing {
+namespace {
+
+using platform::glyphOf;
+using platform::kCubeColours;
+
+const std::string kProgram = ZORBLEY_PROGRAM;
+const std::string kProbe = ZORBLEY_PROBE;
+
+int exitCode(std::optional<int> status) {
+  if (!status) return -1;
+  if (WIFEXITED(*status)) return WEXITSTATUS(*status);
+  if (WIFSIGNALED(*status)) return 1000 + WTERMSIG(*status);
+  return -2;
+}
+
+// The terminal is as it was before the program: modes, normal screen, cursor and pen.
+void expectRestored(const PtySession& pty) {
+  const struct termios now = pty.modes();
+  const struct termios& before = pty.modesAtStart();
+  EXPECT_EQ(now.c_lflag, before.c_lflag) << "echo, line mode and signals";
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_EQ(now.c_oflag, before.c_oflag);
+  EXPECT_FALSE(pty.alternateScreen());
+  EXPECT_TRUE(pty.cursorVisible());
+  EXPECT_TRUE(pty.penIsDefault());
+}
+
+void requireProgram() {
+  if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game is not built";
+}
+
+// --- The probe's test screen --------------------------------------------------------------
+
+class ProbeScreen : public ::testing::Test {
+ protected:
+  PtySession pty{kProbe, {"screen", "--mute"}};
+  void SetUp() override { ASSERT_TRUE(pty.waitForText(20, 1, "Type: ")) << pty.screenDump(); }
+};
+
+TEST_F(ProbeScreen, ColoursAreTheFixedCubeColours) {
+  EXPECT_EQ(pty.text(1, 1, 11), "Probe ready");
+  for (int colour = 0; colour < 16; ++colour) {
+    const ScreenCell cell = pty.cell(3, 1 + 2 * colour);
+    EXPECT_EQ(cell.character, U'X');
+    EXPECT_EQ(cell.foreground, kCubeColours[colour]) << "colour " << colour;
+    EXPECT_EQ(cell.background, kCubeColours[colour == 0 ? 7 : 0]) << "colour " << colour;
+    EXPECT_FALSE(cell.blink);
+  }
+  EXPECT_EQ(kCubeColours[6], 130);  // brown, (175, 95, 0): not dark yellow
+  const ScreenCell blink = pty.cell(3, 40);
+  EXPECT_TRUE(blink.blink);
+  EXPECT_EQ(blink.foreground, kCubeColours[14]);
+  EXPECT_EQ(blink.background, kCubeColours[1]);
+}
+
+TEST_F(ProbeScreen, EveryByteShowsItsGlyph) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const ScreenCell cell = pty.cell(5 + byte / 32, 1 + byte % 32);
+    EXPECT_EQ(cell.character, glyphOf(static_cast<std::uint8_t>(byte))) << "byte " << byte;
+    EXPECT_EQ(cell.foreground, kCubeColours[15]);
+    EXPECT_EQ(cell.background, kCubeColours[1]);
+  }
+}
+
+TEST_F(ProbeScreen, TypedControlsAndEscapesAreShownAsGlyphs) {
+  // Ctrl-A, an escape sequence's text, Ctrl-N, Ctrl-B, an accented letter and a character the
+  // code page lacks (dropped).
+  pty.send("\x01[2J\x0e\x02\xc3\xa9\xe2\x82\xac\r");
+  ASSERT_TRUE(pty.waitForText(22, 1, "Got 1: [☺[2J♫☻é]")) << pty.screenDump();
+  EXPECT_EQ(pty.text(1, 1, 11), "Probe ready");  // nothing cleared the screen
+  EXPECT_EQ(pty.output().find("\x1b[2J", pty.output().size() / 2), std::string::npos);
+}
+
+TEST_F(ProbeScreen, ResizedSmallerShowsANoticeAndComesBackWhole) {
+  pty.resize(20, 60);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("60 x 20"); })) << pty.screenDump();
+  EXPECT_TRUE(pty.screenContains("80 x 25"));
+  pty.resize(25, 80);
+  ASSERT_TRUE(pty.waitForText(1, 1, "Probe ready")) << pty.screenDump();
+  ASSERT_TRUE(pty.waitForText(20, 1, "Type: "));
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(pty.cell(5 + byte / 32, 1 + byte % 32).character,
+              glyphOf(static_cast<std::uint8_t>(byte)));
+  }
+  // Typing still works, and the echo lands where the entry was.
+  pty.send("42\r");
+  EXPECT_TRUE(pty.waitForText(22, 1, "Got 1: [42]")) << pty.screenDump();
+}
+
+TEST_F(ProbeScreen, ALargerTerminalShowsTheScreenCentredInTheBorderColour) {
+  pty.resize(31, 100);
+  ASSERT_TRUE(pty.waitForText(4, 11, "Probe ready")) << pty.screenDump();
+  for (const auto& [row, column] : {std::pair{1, 1}, {31, 100}, {15, 5}, {15, 95}, {2, 50}}) {
+    EXPECT_EQ(pty.cell(row, column).background, kCubeColours[1]) << row << "," << column;
+  }
+  EXPECT_EQ(pty.cell(6, 11 + 2 * 14).foreground, kCubeColours[14]);
+}
+
+TEST_F(ProbeScreen, SuspendedByCtrlZAndResumedWhole) {
+  pty.send("\x1a");
+  ASSERT_TRUE(pty.waitFor([&] { return !pty.alternateScreen(); }));
+  // Stopped, with the terminal given back.
+  ASSERT_TRUE(pty.waitFor([&] {
+    std::ifstream stat("/proc/" + std::to_string(pty.pid()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'T';
+  }));
+  expectRestored(pty);
+  pty.signal(SIGCONT);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.alternateScreen(); }));
+  ASSERT_TRUE(pty.waitForText(1, 1, "Probe ready")) << pty.screenDump();
+  EXPECT_EQ(pty.cell(5, 2).character, U'☺');
+  pty.send("7\r");
+  EXPECT_TRUE(pty.waitForText(22, 1, "Got 1: [7]"));
+}
+
+struct LeaveCase {
+  const char* name;
+  int signal;  // 0: Ctrl-C typed
+  int status;
+};
+
+class ProbeLeaves : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(ProbeLeaves, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
+  PtySession pty{kProbe, {"screen", "--mute"}};
+  ASSERT_TRUE(pty.waitForText(20, 1, "Type: "));
+  ASSERT_TRUE(pty.alternateScreen());
+  if (GetParam().signal == 0) {
+    pty.send("12\x03");
+  } else {
+    pty.signal(GetParam().signal);
+  }
+  EXPECT_EQ(exitCode(pty.waitExit()), GetParam().status);
+  expectRestored(pty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeLeaves,
+                         ::testing::Values(LeaveCase{"CtrlC", 0, 130},
+                                           LeaveCase{"Interrupt", SIGINT, 130},
+                                           LeaveCase{"Terminate", SIGTERM, 143},
+                                           LeaveCase{"HangUp", SIGHUP, 129}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ProbeFailure, ReportLineIsPrintedAfterTheTerminalIsRestored) {
+  PtySession pty{kProbe, {"fail", "--mute"}};
+  EXPECT_EQ(exitCode(pty.waitExit()), 1);
+  expectRestored(pty);
+  const std::string& out = pty.output();
+  const auto report = out.find("Error 5  at pgm-ctr:");
+  ASSERT_NE(report, std::string::npos) << out;
+  const auto leftAlternate = out.rfind("\x1b[?1049l");
+  ASSERT_NE(leftAlternate, std::string::npos);
+  EXPECT_GT(report, leftAlternate);
+}
+
+// --- Keys through the terminal ------------------------------------------------------------
+
+struct KeyCase {
+  const char* bytes;
+  int code;
+  int scan;
+};
+
+TEST(ProbeKeys, TerminalKeysArriveAsPcKeys) {
+  PtySession pty{kProbe, {"keys", "--mute"}};
+  ASSERT_TRUE(pty.waitForText(1, 1, "Keys"));
+  const KeyCase cases[] = {
+      {"a", 97, 0x1E},      {"Z", 90, 0x2C},    {"\r", 13, 0x1C},     {"\x7f", 8, 0x0E},
+      {"\b", 8, 0x0E},      {"\t", 9, 0x0F},    {"\x1b", 27, 1},      {"\x1b[D", 0, 75},
+      {"\x1bOD", 0, 75},    {"\x1b[A", 0, 72},  {"\x1b[B", 0, 80},    {"\x1b[C", 0, 77},
+      {"\x1b[H", 0, 71},    {"\x1b[F", 0, 79},  {"\x1b[2~", 0, 82},   {"\x1b[3~", 0, 83},
+      {"\x1b[5~", 0, 73},   {"\x1b[6~", 0, 81}, {"\x1bOP", 0, 59},    {"\x1b[21~", 0, 68},
+      {"\x1b[24~", 0, 134}, {"\x05", 5, 0x12},  {"\xc3\xbc", 129, 0}, {"\xc2\xa3", 156, 0},
+  };
+  int count = 0;
+  for (const KeyCase& c : cases) {
+    ++count;
+    pty.send(c.bytes);
+    const std::string expected = "Key " + std::to_string(count) + ": " + std::to_string(c.code) +
+                                 " " + std::to_string(c.scan) + " ";
+    ASSERT_TRUE(pty.waitForText(2, 1, expected))
+        << "bytes for key " << count << ": " << pty.text(2, 1, 30);
+  }
+  // Keys typed at once arrive in order, none lost.
+  pty.send("xyz\x1b[Dq");
+  EXPECT_TRUE(pty.waitForText(2, 1, "Key " + std::to_string(count + 5) + ": 113 16 "));
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+std::vector<std::int16_t> readSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST(ProbeSound, DiskDriverSamplesHaveTheTunesPitchesAndLengths) {
+  const std::string file =
+      ::testing::TempDir() + "zorbley_tune_" + std::to_string(getpid()) + ".raw";
+  {
+    PtySession pty{
+        kProbe,
+        {"tune"},
+        PtyOptions{
+            25, 80, "xterm-256color", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+    ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
+    expectRestored(pty);
+    EXPECT_EQ(pty.output().find("CRITICAL"), std::string::npos);
+  }
+  const std::vector<std::int16_t> x = readSamples(file);
+  std::filesystem::remove(file);
+  ASSERT_GT(x.size(), 48000u);
+
+  // The expected notes, in units and in samples from the tune's first unit.
+  struct Expected {
+    int frequency;
+    std::uint32_t divisor;
+    std::uint64_t start, end;
+  };
+  std::vector<Expected> notes;
+  std::uint64_t units = 0;
+  const auto sampleOf = [](std::uint64_t unit) { return unit * 48000 * 2048 / 1193182; };
+  for (int i = 0; i < kProbeRepeats; ++i) {
+    for (const ProbeNote& note : kProbePhrase) {
+      const std::uint32_t u = unitsFor(note.ticks);
+      notes.push_back(
+          {note.frequency, divisorFor(note.frequency), sampleOf(units), sampleOf(units + u)});
+      units += u;
+    }
+  }
+
+  // Onset and end at half level (the fades are symmetric about the note's own sample).
+  const double half = 0.5 * platform::SquareSynth::kLevel * 32767;
+  std::size_t first = 0, last = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::abs(x[i]) >= half) {
+      if (first == 0) first = i;
+      last = i;
+    }
+  }
+  ASSERT_GT(last, first);
+  // Whole-tune length to within a few samples: the units keep time, nothing drifts.
+  EXPECT_NEAR(static_cast<double>(last + 1 - first), static_cast<double>(notes.back().end), 3.0);
+  // The start of the tune: the first unit's sample, half a fade later.
+  const double origin = static_cast<double>(first) - platform::SquareSynth::kFadeSamples / 2.0;
+
+  // Zero crossings, to the fraction of a sample.
+  std::vector<double> crossings;
+  for (std::size_t i = first; i + 1 < last; ++i) {
+    if ((x[i] < 0) != (x[i + 1] < 0)) {
+      crossings.push_back(static_cast<double>(i) +
+                          static_cast<double>(x[i]) / static_cast<double>(x[i] - x[i + 1]));
+    }
+  }
+  // Each note's pitch from the crossings well inside it; no gap anywhere.
+  for (std::size_t n = 0; n < notes.size(); ++n) {
+    const Expected& note = notes[n];
+    const double halfPeriod = 48000.0 * note.divisor / 1193182.0 / 2.0;
+    const double from = origin + static_cast<double>(note.start) + halfPeriod + 4;
+    const double to = origin + static_cast<double>(note.end) - halfPeriod - 4;
+    std::vector<double> inside;
+    for (double t : crossings) {
+      if (t >= from && t <= to) inside.push_back(t);
+    }
+    if (inside.size() < 3) continue;  // too short to measure at this pitch
+    const double measured =
+        (inside.back() - inside.front()) / static_cast<double>(inside.size() - 1);
+    EXPECT_NEAR(measured / halfPeriod, 1.0, 0.01)
+        << "note " << n << " (" << note.frequency << " Hz)";
+  }
+  double longestGap = 0;
+  for (std::size_t i = 1; i < crossings.size(); ++i) {
+    longestGap = std::max(longestGap, crossings[i] - crossings[i - 1]);
+  }
+  EXPECT_LT(longestGap, 48000.0 * divisorFor(300) / 1193182.0 / 2.0 + 3) << "a gap in the tune";
+}
+
+TEST(ProbeSound, NoSoundDeviceKeepsSilentAndPlaysOnTheClock) {
+  // A device that does not exist: the sound library fails, its error messages are held back,
+  // and the player runs on the clock so the tune still ends.
+  PtySession pty{
+      kProbe,
+      {"tune"},
+      PtyOptions{25, 80, "xterm-256color", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=zorbley_none"}}};
+  ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
+  expectRestored(pty);
+  EXPECT_EQ(pty.output().find("ALSA"), std::string::npos) << pty.output();
+  EXPECT_EQ(pty.output().find("cannot"), std::string::npos);
+}
+
+// --- The game itself ----------------------------------------------------------------------
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult runWithoutTerminal(const std::string& arguments) {
+  const std::string dir = ::testing::TempDir();
+  const std::string out = dir + "zorbley_out_" + std::to_string(getpid());
+  const std::string err = dir + "zorbley_err_" + std::to_string(getpid());
+  const std::string command = kProgram + " " + arguments + " </dev/null >" + out + " 2>" + err;
+  const int status = std::system(command.c_str());
+  const auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    return text.str();
+  };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
+  requireProgram();
+  const RunResult help = runWithoutTerminal("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out,
+            "Usage: zorbley [--mute | --help | --version]\n"
+            "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text "
+            "screen.\n\n"
+            "  --mute      play no sound (every timing stays the same)\n"
+            "  --help      show this help and exit\n"
+            "  --version   show the version and exit\n\n"
+            "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
+            "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n");
+  const RunResult version = runWithoutTerminal("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zorbley 1.0.0\n");
+  const RunResult unknown = runWithoutTerminal("--colour");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute | --help | --version]"), std::string::npos);
+  const RunResult noTerminal = runWithoutTerminal("");
+  EXPECT_EQ(noTerminal.status, 2);
+  EXPECT_EQ(std::count(noTerminal.err.begin(), noTerminal.err.end(), '\n'), 1) << noTerminal.err;
+}
+
+struct StartCase {
+  int rows, columns;
+};
+
+class GameStartUp : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(GameStartUp, ColourQuestionCellByCell) {
+  requireProgram();
+  const StartCase size = GetParam();
+  PtySession pty{kProgram, {}, PtyOptions{size.rows, size.columns, "xterm-256color", {}}};
+  const int top = (size.rows - 25) / 2;
+  const int left = (size.columns - 80) / 2;
+  ASSERT_TRUE(pty.waitForText(top + 12, left + 26, "   Do You Have A Color Monitor "))
+      << pty.screenDump();
+  ASSERT_TRUE(pty.waitForText(top + 14, left + 32, "Type  Y   or   N")) << pty.screenDump();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const ScreenCell cell = pty.cell(top + row, left + column);
+      EXPECT_EQ(cell.foreground, kCubeColours[7]) << row << "," << column;
+      EXPECT_EQ(cell.background, kCubeColours[0]) << row << "," << column;
+      const bool text =
+          (row == 12 && column >= 26 && column < 57) || (row == 14 && column >= 32 && column < 48);
+      if (!text) {
+        EXPECT_EQ(cell.character, U' ') << row << "," << column;
+      }
+    }
+  }
+  EXPECT_FALSE(pty.screenContains("ALSA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameStartUp,
+                         ::testing::Values(StartCase{25, 80}, StartCase{30, 100}));
+
+TEST(GameSession, EndTheSessionRestoresTheTerminal) {
+  requireProgram();
+  PtySession pty{kProgram, {"--mute"}};
+  ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
+  pty.send("Y");
+  ASSERT_TRUE(pty.waitForText(10, 23, "How many will be playing  1 or 2  ?")) << pty.screenDump();
+  EXPECT_EQ(pty.cell(10, 23).foreground, kCubeColours[11]);
+  EXPECT_EQ(pty.cell(10, 23).background, kCubeColours[1]);
+  pty.send("1\r");
+  ASSERT_TRUE(pty.waitForText(12, 27, "Hello, my name is Zorbley")) << pty.screenDump();
+  // A name with control characters and an escape sequence's text: shown as glyphs.
+  pty.send("\x01[2J\x0e");
+  ASSERT_TRUE(pty.waitForText(14, 60, "☺[2J♫")) << pty.screenDump();
+  pty.send("\x1b");  // Esc empties the entry
+  ASSERT_TRUE(pty.waitForText(14, 60, "     ")) << pty.screenDump();
+  pty.send("Ann\r");
+  ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("Ann"); })) << pty.screenDump();
+  pty.send("E");
+  EXPECT_EQ(exitCode(pty.waitExit()), 0) << pty.screenDump();
+  expectRestored(pty);
+}
+
+TEST(GameSession, TerminatedBySigtermRestoresTheTerminal) {
+  requireProgram();
+  PtySession pty{kProgram, {}};
+  ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
+  pty.signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty.waitExit()), 143);
+  expectRestored(pty);
+}
+
+}  // namespace
+}  // namespace zorbley::testing
