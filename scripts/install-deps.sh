@@ -2,27 +2,22 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 # Usage: scripts/install-deps.sh [play|test|package|web|web-test]
 set -eu
-want="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev"
-# The window (zorbley --window): its glyphs, and a screenless X server for its test.
-want="$want unifont"
-if [ "${1:-play}" = test ]; then
-  want="$want xvfb"
-fi
-if [ "${1:-play}" = test ]; then
-  want="$want libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
-  want="$want clang libclang-rt-14-dev"
-fi
-# The Debian package (dpkg-shlibdeps needs file), and the manual page checks.
-if [ "${1:-play}" = test ] || [ "${1:-play}" = package ]; then
-  want="$want dpkg-dev file"
-fi
-if [ "${1:-play}" = test ]; then
-  want="$want groff-base mandoc"
-fi
-# The web page (make web) and its browser test (make test-web) need only these.
-case "${1:-play}" in
+mode="${1:-play}"
+# The game: terminal, sound, and the glyphs of its window (zorbley --window).
+play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev unifont"
+# The Debian package (dpkg-shlibdeps needs file).
+package="dpkg-dev file"
+case "$mode" in
+  play) want="$play" ;;
+  package) want="$play $package" ;;
+  # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
+  # server, the fuzzers (clang's libFuzzer), the package and manual page checks.
+  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb
+              clang libclang-rt-14-dev groff-base mandoc" ;;
+  # The web page (make web) and its browser test (make test-web).
   web) want="cmake ninja-build g++ emscripten unifont" ;;
   web-test) want="cmake ninja-build g++ emscripten unifont chromium googletest" ;;
+  *) echo "usage: $0 [play|test|package|web|web-test]" >&2; exit 2 ;;
 esac
 missing=""
 for p in $want; do
