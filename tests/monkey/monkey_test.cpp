@@ -374,7 +374,8 @@ class Monkey final : public KeySource, public Display {
       ++figures.predicted;
       if (right != prediction_->right) {
         fault(std::string("the line \"") + prediction_->line + "\" was " +
-              (prediction_->right ? "right" : "wrong") + " but the game said otherwise");
+              (prediction_->right ? "right" : "wrong") + " but the game said otherwise; " +
+              prediction_->question);
       }
       if (time < prediction_->think - kTick || time > prediction_->think + prediction_->slack) {
         fault("answer time " + std::to_string(time) + " s after " +
@@ -382,6 +383,7 @@ class Monkey final : public KeySource, public Display {
       }
     }
     prediction_.reset();
+    typedAhead_ = false;
     lastPauseEnd_ = now + 6;
     const bool pair = s.playerCount == 2;
     Tally& tally = pair && s.currentPlayer == 2 ? pairTally_[1] : pair ? pairTally_[0] : soloTally_;
@@ -498,6 +500,7 @@ class Monkey final : public KeySource, public Display {
 
   void typeAhead() {
     ++figures.typeAheads;
+    typedAhead_ = true;
     const int count = 1 + pick(40);
     for (int i = 0; i < count; ++i) type(chance(0.1) ? keys::kEnter : junkKey());
   }
@@ -557,7 +560,9 @@ class Monkey final : public KeySource, public Display {
     const bool ending = !keysLeft();
     switch (place) {
       case Place::Answer:
-        if (console.cursorRow == 17 && console.cursorColumn == 58 && pending_.empty() &&
+        // Keys typed ahead may already be in the line, even with the cursor where it began
+        // (a cursor-left code is kept in the line and moves the cursor back).
+        if (console.cursorRow == 17 && console.cursorColumn == 58 && !typedAhead_ &&
             namesReadable()) {
           typeAnswer(console);
           return;
@@ -653,8 +658,12 @@ class Monkey final : public KeySource, public Display {
     if (!expected) return;
     const double typed = readNumber(editor.text());
     // Each bell echoed may wait for room in the speaker's queue: 4.5 ticks, and the chirp.
+    const std::string question = "drill " + s.drillLetter + " level " + s.levelLetter +
+                                 ", players " + std::to_string(s.playerCount) + ", row 12 \"" +
+                                 console.rowText(12) + "\", row 15 \"" + console.rowText(15) +
+                                 "\", expected " + numberText(*expected).text;
     prediction_ = Prediction{typed == *expected, editor.text(), thought_,
-                             kTick * (2 + 4.5 * bells + 40)};
+                             kTick * (2 + 4.5 * bells + 40), question};
   }
 
   static constexpr double kTick = kSecondsPerTick;
@@ -664,6 +673,7 @@ class Monkey final : public KeySource, public Display {
     std::string line;
     double think;
     double slack;
+    std::string question;  // what was asked, for the report of a fault
   };
   struct Tally {
     double answers = 0;
@@ -680,6 +690,7 @@ class Monkey final : public KeySource, public Display {
   bool awaited_ = false;
   bool endPressed_ = false;
   bool pauseSeen_ = false;
+  bool typedAhead_ = false;  // keys typed ahead since the last answer
   bool reportSeen_ = false;
   bool resultsSeen_ = false;
   char pageLetter_ = 0;
