@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termcap.h>  // tputs
 #include <termios.h>
 #include <unistd.h>
 
@@ -194,12 +195,18 @@ bool Terminal::start(std::string& whyNot) {
   for (const ExtraKey& extra : kExtraKeys) define_key(extra.sequence, extra.code);
   doupdate();  // the library's own start (alternate screen, keypad mode) goes out now
   loadCapabilities();
+  if (cursorAddress_.empty()) {
+    const char* term = std::getenv("TERM");
+    whyNot = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
+    restore();
+    return false;
+  }
   chooseColours();
   // Before the library's end: our colours off, our hidden cursor shown again.
   undo_.emplace_back([this] {
     out_.clear();
-    emit(resetAttributes_);
-    emit(showCursor_);
+    emitControl(resetAttributes_.c_str());
+    emitControl(showCursor_.c_str());
     flush();
   });
   lines_ = LINES;
@@ -259,9 +266,25 @@ void Terminal::present(const Console& console, bool cursorShown) {
 
 void Terminal::emit(std::string_view bytes) { out_.append(bytes); }
 
+namespace {
+std::string* gControlOut = nullptr;
+int appendControl(int byte) {
+  gControlOut->push_back(static_cast<char>(byte));
+  return byte;
+}
+}  // namespace
+
+void Terminal::emitControl(const char* control) {
+  if (control == nullptr || *control == '\0') return;
+  // Through tputs: it turns the padding marks of older terminals into delays.
+  gControlOut = &out_;
+  tputs(control, 1, appendControl);
+  gControlOut = nullptr;
+}
+
 void Terminal::emitParameter(const std::string& capability, int value) {
   if (capability.empty()) return;
-  emit(tiparm(capability.c_str(), value));
+  emitControl(tiparm(capability.c_str(), value));
 }
 
 void Terminal::flush() {
@@ -280,7 +303,7 @@ void Terminal::flush() {
 
 void Terminal::moveTo(int row, int column) {
   if (row == atRow_ && column == atColumn_) return;
-  if (!cursorAddress_.empty()) emit(tiparm(cursorAddress_.c_str(), row, column));
+  if (!cursorAddress_.empty()) emitControl(tiparm(cursorAddress_.c_str(), row, column));
   atRow_ = row;
   atColumn_ = column;
 }
@@ -322,12 +345,12 @@ void Terminal::usePen(const Pen& pen) {
                               (pen_.foreground >= 0 && pen.foreground < 0) ||
                               (pen_.background >= 0 && pen.background < 0);
   if (dropsAttribute) {
-    emit(resetAttributes_);
+    emitControl(resetAttributes_.c_str());
     pen_ = Pen{};
   }
-  if (pen.bold && !pen_.bold) emit(bold_);
-  if (pen.blink && !pen_.blink) emit(blink_);
-  if (pen.reverse && !pen_.reverse) emit(reverse_);
+  if (pen.bold && !pen_.bold) emitControl(bold_.c_str());
+  if (pen.blink && !pen_.blink) emitControl(blink_.c_str());
+  if (pen.reverse && !pen_.reverse) emitControl(reverse_.c_str());
   if (pen.foreground >= 0 && pen.foreground != pen_.foreground) {
     emitParameter(setForeground_, pen.foreground);
   }
@@ -353,15 +376,15 @@ void Terminal::put(int row, int column, const Pen& pen, char32_t glyph) {
 
 void Terminal::showCursor(bool shown) {
   if (cursorVisible_ == static_cast<int>(shown)) return;
-  emit(shown ? showCursor_ : hideCursor_);
+  emitControl(shown ? showCursor_.c_str() : hideCursor_.c_str());
   cursorVisible_ = shown ? 1 : 0;
 }
 
 void Terminal::clearAll() {
-  emit(resetAttributes_);
+  emitControl(resetAttributes_.c_str());
   pen_ = Pen{};
   penKnown_ = true;
-  emit(clearScreen_);
+  emitControl(clearScreen_.c_str());
   atRow_ = atColumn_ = -1;
   shownValid_ = false;
 }
@@ -472,8 +495,8 @@ void Terminal::leave(int status) {
 void Terminal::suspend() {
   if (!started_) return;
   out_.clear();
-  emit(resetAttributes_);
-  emit(showCursor_);
+  emitControl(resetAttributes_.c_str());
+  emitControl(showCursor_.c_str());
   flush();
   def_prog_mode();
   endwin();

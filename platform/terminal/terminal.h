@@ -81,6 +81,7 @@ class Terminal final : public Display, public KeySource, public Clock {
   void moveTo(int row, int column);
   void showCursor(bool shown);
   void emit(std::string_view bytes);
+  void emitControl(const char* control);
   void emitParameter(const std::string& capability, int value);
   void flush();
 

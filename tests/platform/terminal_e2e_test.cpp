@@ -140,6 +140,54 @@ TEST_F(ProbeScreen, SuspendedByCtrlZAndResumedWhole) {
   EXPECT_TRUE(pty.waitForText(22, 1, "Got 1: [7]"));
 }
 
+// Terminals with fewer colours: the nearest ones (bright by bold on 8), or attributes only.
+struct DepthCase {
+  const char* term;
+  ScreenCell yellowOnBlack, blackOnWhite, brownOnBlack, blinkingYellowOnBlue;
+};
+
+class ProbeColourDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(ProbeColourDepth, ColoursOnTheTerminalsOwnPalette) {
+  const DepthCase& c = GetParam();
+  PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, c.term, {}}};
+  ASSERT_TRUE(pty.waitForText(20, 1, "Type: ")) << pty.screenDump();
+  const auto expectCell = [&](int column, const ScreenCell& want, const char* what) {
+    const ScreenCell got = pty.cell(3, column);
+    EXPECT_EQ(got.foreground, want.foreground) << what;
+    EXPECT_EQ(got.background, want.background) << what;
+    EXPECT_EQ(got.bold, want.bold) << what;
+    EXPECT_EQ(got.blink, want.blink) << what;
+    EXPECT_EQ(got.reverse, want.reverse) << what;
+  };
+  expectCell(1 + 2 * 14, c.yellowOnBlack, "yellow on black");
+  expectCell(1, c.blackOnWhite, "black on white");
+  expectCell(1 + 2 * 6, c.brownOnBlack, "brown on black");
+  expectCell(40, c.blinkingYellowOnBlue, "blinking yellow on blue");
+  EXPECT_EQ(pty.cell(5, 2).character, U'☺');
+}
+
+// ScreenCell fields: character, foreground, background, bold, blink, reverse.
+INSTANTIATE_TEST_SUITE_P(Terminals, ProbeColourDepth,
+                         ::testing::Values(DepthCase{"xterm",
+                                                     {U'X', 3, 0, true, false, false},
+                                                     {U'X', 0, 7, false, false, false},
+                                                     {U'X', 3, 0, false, false, false},
+                                                     {U'X', 3, 4, true, true, false}},
+                                           DepthCase{"vt100",
+                                                     {U'X', -1, -1, true, false, false},
+                                                     {U'X', -1, -1, false, false, true},
+                                                     {U'X', -1, -1, false, false, false},
+                                                     {U'X', -1, -1, true, true, true}}),
+                         [](const auto& test) { return std::string(test.param.term); });
+
+TEST(ProbeTerminalType, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, "dumb", {}}};
+  EXPECT_EQ(exitCode(pty.waitExit()), 2);
+  EXPECT_NE(pty.output().find("cannot place the cursor"), std::string::npos) << pty.output();
+  expectRestored(pty);
+}
+
 struct LeaveCase {
   const char* name;
   int signal;  // 0: Ctrl-C typed
@@ -328,7 +376,9 @@ RunResult runWithoutTerminal(const std::string& arguments) {
   const std::string dir = ::testing::TempDir();
   const std::string out = dir + "zorbley_out_" + std::to_string(getpid());
   const std::string err = dir + "zorbley_err_" + std::to_string(getpid());
-  const std::string command = kProgram + " " + arguments + " </dev/null >" + out + " 2>" + err;
+  // No display either: without a terminal the game would open its window.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " " + arguments +
+                              " </dev/null >" + out + " 2>" + err;
   const int status = std::system(command.c_str());
   const auto slurp = [](const std::string& path) {
     std::ifstream in(path);
@@ -350,7 +400,11 @@ TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
             "screen.\n\n"
             "  --mute      play no sound (every timing stays the same)\n"
             "  --help      show this help and exit\n"
-            "  --version   show the version and exit\n\n"
+            "  --version   show the version and exit\n"
+            "  --window    play in a window of its own (the default when started without a "
+            "terminal)\n"
+            "  --terminal  play in the terminal, never in a window\n"
+            "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n\n"
             "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
             "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n");
   const RunResult version = runWithoutTerminal("--version");

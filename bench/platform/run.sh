@@ -1,0 +1,8 @@
+#!/bin/sh
+# Builds and runs the terminal platform's benchmark on the optimised build.
+# Usage: bench/platform/run.sh [seconds to wait idle, default 30]
+set -eu
+cd "$(dirname "$0")/../.."
+cmake --preset release >/dev/null
+cmake --build --preset release --target zorbley zorbley_platform_probe zorbley_terminal_bench
+exec ./build/release/tests/platform/zorbley_terminal_bench "${1:-30}"
