@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 out="${1:-doc/window-main-menu.png}"
 build=build/release
 cmake --preset release > /dev/null
-cmake --build --preset release --target window_screen_check window_game_driver > /dev/null
+cmake --build --preset release --target window_screen_check zorbley > /dev/null
 xvfb="$(command -v Xvfb || true)"
 if [ -z "$xvfb" ]; then
   echo "window-screenshot: Xvfb is missing (install Debian's xvfb)" >&2
@@ -18,7 +18,7 @@ fi
 ppm="$(mktemp)"
 trap 'rm -f "$ppm"' EXIT
 "$build/tests/window/window_screen_check" --xvfb "$xvfb" --keys 'Y1\rAnn\r' --shot "$ppm" \
-  -- "$build/tests/window/window_game_driver"
+  -- "$build/zorbley" --window --mute
 python3 - "$ppm" "$out" <<'PY'
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()

@@ -1,10 +1,12 @@
 // The program: options, the real terminal and speaker, then the game.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/services.h"
 #include "platform/real_platform.h"
+#include "platform/window/window_game.h"
 #include "session/screens.h"
 
 namespace {
@@ -17,6 +19,9 @@ constexpr std::string_view kHelp =
     "  --mute      play no sound (every timing stays the same)\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
+    "  --window    play in a window of its own (the default when started without a terminal)\n"
+    "  --terminal  play in the terminal, never in a window\n"
+    "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n"
     "\n"
     "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
     "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n";
@@ -29,6 +34,8 @@ void write(std::FILE* stream, std::string_view text) {
 
 int main(int argc, char** argv) {
   bool mute = false;
+  std::optional<bool> inWindow;  // none: the window only when started without a terminal
+  std::optional<std::string> font;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help") {
@@ -43,9 +50,23 @@ int main(int argc, char** argv) {
       mute = true;
       continue;
     }
+    if (argument == "--window" || argument == "--terminal") {
+      inWindow = argument == "--window";
+      continue;
+    }
+    if (argument == "--font" && i + 1 < argc) {
+      font = argv[++i];
+      continue;
+    }
     write(stderr, "zorbley: unknown argument '" + std::string(argument) + "'\n");
     write(stderr, kUsage);
     return 2;
+  }
+  if (inWindow.value_or(zorbley::window::windowByItself())) {
+    zorbley::window::WindowOptions options;
+    options.mute = mute;
+    options.fontFile = font;
+    return zorbley::window::runWindowGame(options);
   }
   if (!zorbley::platform::haveTerminal()) {
     write(stderr, "zorbley: standard input and output must be a terminal\n");
