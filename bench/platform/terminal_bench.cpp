@@ -25,15 +25,31 @@ using Clock = std::chrono::steady_clock;
 const std::string kProgram = ZORBLEY_PROGRAM;
 const std::string kProbe = ZORBLEY_PROBE;
 
-// CPU time of every thread of the process, in nanoseconds.
+// CPU time of the process (all threads), in nanoseconds, at the kernel's tick resolution.
 std::uint64_t cpuNs(pid_t pid) {
-  std::uint64_t total = 0;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  std::uint64_t utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return (utime + stime) * 1'000'000'000ull / static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+}
+
+// Times the process's threads were woken up: voluntary context switches, all threads.
+long wakeUps(pid_t pid) {
+  long total = 0;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-    std::ifstream stat(task.path() / "schedstat");
-    std::uint64_t running = 0;
-    stat >> running;
-    total += running;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+    }
   }
   return total;
 }
@@ -79,12 +95,16 @@ void idleCpu(const std::string& program, const std::vector<std::string>& argumen
   }
   pty.drain(std::chrono::milliseconds(200));
   const std::uint64_t before = cpuNs(pty.pid());
+  const long wokenBefore = wakeUps(pty.pid());
   const auto start = Clock::now();
   pty.waitFor([] { return false; }, std::chrono::seconds(seconds));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = static_cast<double>(cpuNs(pty.pid()) - before) / 1e9;
-  std::printf("CPU %s for %.0f s: %.4f%% of a core (%.2f ms); resident %ld kB\n", label, wall,
-              100.0 * cpu / wall, cpu * 1e3, residentKb(pty.pid()));
+  std::printf(
+      "CPU %s for %.0f s: %.4f%% of a core (%.0f ms, tick %ld ms), %ld wake-ups; "
+      "resident %ld kB\n",
+      label, wall, 100.0 * cpu / wall, cpu * 1e3, 1000 / sysconf(_SC_CLK_TCK),
+      wakeUps(pty.pid()) - wokenBefore, residentKb(pty.pid()));
   pty.signal(SIGTERM);
   pty.waitExit();
 }
@@ -135,6 +155,7 @@ void gameRedraw() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
   startTimes({}, "no sound device");
   startTimes({"--mute"}, "--mute");

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace zorbley::platform {
@@ -30,12 +33,36 @@ void silenceLibraries() {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 }
 
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether any sound output could be there: a sound server's socket, a sound card's device
+// files, or a driver named by the user. Without one, starting SDL's audio only costs time and
+// memory to find out that there is none.
+bool soundMayExist() {
+  for (const char* name : {"SDL_AUDIODRIVER", "PULSE_SERVER", "PIPEWIRE_REMOTE", "AUDIODEV"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  if (exists("/dev/snd") || exists("/dev/dsp")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0') {
+    const std::string dir = runtime;
+    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+      if (exists(dir + socket)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlTone::~SdlTone() { close(); }
 
 bool SdlTone::drive(SoundQueue& player, Clock& clock) {
-  if (mute_) return false;
+  if (mute_ || !soundMayExist()) return false;
   silenceLibraries();
   // SDL's audio start also starts its event subsystem, which would take SIGINT and SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -98,8 +125,8 @@ void SdlTone::close() {
   renderer_.attach(nullptr);
   clock_ = nullptr;
   if (initialised_) {
+    // Only what drive() started: a window may still be using SDL's video.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_Quit();
     initialised_ = false;
   }
 }
