@@ -181,11 +181,20 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ProbeColourDepth,
                                                      {U'X', -1, -1, true, true, true}}),
                          [](const auto& test) { return std::string(test.param.term); });
 
-TEST(ProbeTerminalType, ATerminalThatCannotPlaceTheCursorIsRefused) {
-  PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, "dumb", {}}};
-  EXPECT_EQ(exitCode(pty.waitExit()), 2);
-  EXPECT_NE(pty.output().find("cannot place the cursor"), std::string::npos) << pty.output();
-  expectRestored(pty);
+struct RefusedCase {
+  const char* term;
+  const char* reason;
+};
+
+TEST(ProbeTerminalType, TerminalsTheScreenCannotBeShownOnAreRefused) {
+  const RefusedCase cases[] = {{"dumb", "cannot place the cursor"},
+                               {"zorbley-no-such-terminal", "cannot use the terminal type"}};
+  for (const RefusedCase& c : cases) {
+    PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, c.term, {}}};
+    EXPECT_EQ(exitCode(pty.waitExit()), 2) << c.term;
+    EXPECT_NE(pty.output().find(c.reason), std::string::npos) << pty.output();
+    expectRestored(pty);
+  }
 }
 
 struct LeaveCase {
