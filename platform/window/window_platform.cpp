@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 
 #include "platform/render/layout.h"
 #include "platform/render/palette.h"
@@ -20,6 +21,14 @@ constexpr Uint32 kIgnoredEvents[] = {
     SDL_KEYUP,      SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
     SDL_FINGERDOWN, SDL_FINGERUP,    SDL_FINGERMOTION,    SDL_TEXTEDITING,   SDL_KEYMAPCHANGED,
     SDL_DROPBEGIN,  SDL_DROPFILE,    SDL_DROPTEXT,        SDL_DROPCOMPLETE,  SDL_SYSWMEVENT};
+
+constexpr const char* kNoDisplay =
+    "cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+
+bool hasValue(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value != nullptr && *value != '\0';
+}
 
 [[noreturn]] void failed(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -64,7 +73,18 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Signals keep their usual meaning (Ctrl-C in the starting terminal ends the program).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a display SDL would fall back to an invisible window (or take over the console):
+  // refuse, unless a video driver was asked for by name.
+  const bool driverNamed = hasValue("SDL_VIDEODRIVER");
+  if (!driverNamed && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
+    throw std::runtime_error(kNoDisplay);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failed("cannot open a window");
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(kNoDisplay);
+  }
   wakeEvent_ = SDL_RegisterEvents(1);
 
   int scale = settings.scale;

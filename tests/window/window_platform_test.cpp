@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -209,6 +211,29 @@ TEST_F(WindowTest, CtrlCEndsTheProgram) {
   event.key.keysym.mod = KMOD_LCTRL;
   SDL_PushEvent(&event);
   EXPECT_THROW(window.waitUntil(std::nullopt), WindowClosed);
+}
+
+TEST(WindowWithoutDisplay, IsRefusedWithAClearReason) {
+  const auto saved = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::optional<std::string> values[3];
+  for (int i = 0; i < 3; ++i) {
+    values[i] = saved(names[i]);
+    unsetenv(names[i]);
+  }
+  StillClock clock;
+  try {
+    WindowPlatform window(patternFont(), clock);
+    ADD_FAILURE() << "a window opened with no display";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("no display"), std::string::npos) << error.what();
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (values[i]) setenv(names[i], values[i]->c_str(), 1);
+  }
 }
 
 class ScaledWindowTest : public WindowTest {
