@@ -245,11 +245,17 @@ class Monkey final : public KeySource, public Display {
     lastPlace_ = place;
     ++figures.visits[static_cast<std::size_t>(place)];
     checkFlat(place);
+    generating_ = true;
     if (cursorShown) {
       typeLine(console, place);
     } else {
       pressKey(place);
     }
+    generating_ = false;
+    // The game waited for this key with none left, so every key typed ahead before has been
+    // read; a burst typed just now (pressKey) counts for the reads to come.
+    typedAhead_ = typedAheadNow_;
+    typedAheadNow_ = false;
   }
 
   Figures figures;
@@ -375,7 +381,8 @@ class Monkey final : public KeySource, public Display {
       if (right != prediction_->right) {
         fault(std::string("the line \"") + prediction_->line + "\" was " +
               (prediction_->right ? "right" : "wrong") + " but the game said otherwise; " +
-              prediction_->question);
+              prediction_->question + "; the game read the line \"" + io_->lineBuffer().text +
+              "\"");
       }
       if (time < prediction_->think - kTick || time > prediction_->think + prediction_->slack) {
         fault("answer time " + std::to_string(time) + " s after " +
@@ -383,7 +390,6 @@ class Monkey final : public KeySource, public Display {
       }
     }
     prediction_.reset();
-    typedAhead_ = false;
     lastPauseEnd_ = now + 6;
     const bool pair = s.playerCount == 2;
     Tally& tally = pair && s.currentPlayer == 2 ? pairTally_[1] : pair ? pairTally_[0] : soloTally_;
@@ -501,6 +507,7 @@ class Monkey final : public KeySource, public Display {
   void typeAhead() {
     ++figures.typeAheads;
     typedAhead_ = true;
+    typedAheadNow_ = generating_;
     const int count = 1 + pick(40);
     for (int i = 0; i < count; ++i) type(chance(0.1) ? keys::kEnter : junkKey());
   }
@@ -690,7 +697,9 @@ class Monkey final : public KeySource, public Display {
   bool awaited_ = false;
   bool endPressed_ = false;
   bool pauseSeen_ = false;
-  bool typedAhead_ = false;  // keys typed ahead since the last answer
+  bool typedAhead_ = false;     // keys typed ahead may not all have been read yet
+  bool typedAheadNow_ = false;  // a burst typed along with the key for the present read
+  bool generating_ = false;
   bool reportSeen_ = false;
   bool resultsSeen_ = false;
   char pageLetter_ = 0;
