@@ -65,6 +65,10 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
 
   std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8",
                                           "PATH=/usr/bin:/bin"};
+  // A sanitizer build's settings reach the program under test too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -163,13 +167,18 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
 bool PtySession::waitFor(const std::function<bool()>& condition,
                          std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pump(std::min(left, std::chrono::milliseconds(50)));
+  for (;;) {
+    while (!condition()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pump(std::min(left, std::chrono::milliseconds(50)));
+    }
+    // What met the condition may be the first piece of a redraw: read on until the program
+    // has been quiet for a moment, so the caller looks at the whole of it.
+    drain(std::chrono::milliseconds(10));
+    if (condition()) return true;
   }
-  return true;
 }
 
 void PtySession::drain(std::chrono::milliseconds quiet) {

@@ -113,8 +113,17 @@ TEST_F(ProbeScreen, ResizedSmallerShowsANoticeAndComesBackWhole) {
 
 TEST_F(ProbeScreen, ALargerTerminalShowsTheScreenCentredInTheBorderColour) {
   pty.resize(31, 100);
-  ASSERT_TRUE(pty.waitForText(4, 11, "Probe ready")) << pty.screenDump();
-  for (const auto& [row, column] : {std::pair{1, 1}, {31, 100}, {15, 5}, {15, 95}, {2, 50}}) {
+  const std::pair<int, int> margin[] = {{1, 1}, {31, 100}, {15, 5}, {15, 95}, {2, 50}};
+  // The redraw arrives in pieces: wait for the whole of it, then look at each cell.
+  const auto redrawn = [&] {
+    for (const auto& [row, column] : margin) {
+      if (pty.cell(row, column).background != kCubeColours[1]) return false;
+    }
+    return pty.text(4, 11, 11) == "Probe ready" &&
+           pty.cell(6, 11 + 2 * 14).foreground == kCubeColours[14];
+  };
+  ASSERT_TRUE(pty.waitFor(redrawn)) << pty.screenDump();
+  for (const auto& [row, column] : margin) {
     EXPECT_EQ(pty.cell(row, column).background, kCubeColours[1]) << row << "," << column;
   }
   EXPECT_EQ(pty.cell(6, 11 + 2 * 14).foreground, kCubeColours[14]);
