@@ -19,6 +19,7 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/palette.h"
 #include "probe_tune.h"
+#include "pty_checks.h"
 #include "pty_session.h"
 
 namespace zorbley::testing {
@@ -29,25 +30,6 @@ using platform::kCubeColours;
 
 const std::string kProgram = ZORBLEY_PROGRAM;
 const std::string kProbe = ZORBLEY_PROBE;
-
-int exitCode(std::optional<int> status) {
-  if (!status) return -1;
-  if (WIFEXITED(*status)) return WEXITSTATUS(*status);
-  if (WIFSIGNALED(*status)) return 1000 + WTERMSIG(*status);
-  return -2;
-}
-
-// The terminal is as it was before the program: modes, normal screen, cursor and pen.
-void expectRestored(const PtySession& pty) {
-  const struct termios now = pty.modes();
-  const struct termios& before = pty.modesAtStart();
-  EXPECT_EQ(now.c_lflag, before.c_lflag) << "echo, line mode and signals";
-  EXPECT_EQ(now.c_iflag, before.c_iflag);
-  EXPECT_EQ(now.c_oflag, before.c_oflag);
-  EXPECT_FALSE(pty.alternateScreen());
-  EXPECT_TRUE(pty.cursorVisible());
-  EXPECT_TRUE(pty.penIsDefault());
-}
 
 void requireProgram() {
   if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game is not built";

@@ -16,35 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "pty_checks.h"
 #include "pty_session.h"
 
 namespace zorbley::testing {
 namespace {
 
 const std::string kProgram = ZORBLEY_PROGRAM;
-
-int exitCode(std::optional<int> status) {
-  if (!status) return -1;
-  if (WIFEXITED(*status)) return WEXITSTATUS(*status);
-  if (WIFSIGNALED(*status)) return 1000 + WTERMSIG(*status);
-  return -2;
-}
-
-// The terminal's own settings, read from the pseudo-terminal, are as before the program ran,
-// and the emulator shows the normal screen, the cursor and the default pen.
-void expectRestored(const PtySession& pty) {
-  const struct termios now = pty.modes();
-  const struct termios& before = pty.modesAtStart();
-  EXPECT_EQ(now.c_lflag, before.c_lflag) << "echo, line mode and signals";
-  EXPECT_EQ(now.c_iflag, before.c_iflag);
-  EXPECT_EQ(now.c_oflag, before.c_oflag);
-  EXPECT_EQ(now.c_cflag, before.c_cflag);
-  EXPECT_EQ(now.c_cc[VMIN], before.c_cc[VMIN]);
-  EXPECT_EQ(now.c_cc[VTIME], before.c_cc[VTIME]);
-  EXPECT_FALSE(pty.alternateScreen());
-  EXPECT_TRUE(pty.cursorVisible());
-  EXPECT_TRUE(pty.penIsDefault());
-}
 
 // The master side of every pseudo-terminal this process has open.
 std::set<int> openMasters() {
