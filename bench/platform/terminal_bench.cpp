@@ -74,7 +74,9 @@ void startTimes(const std::vector<std::string>& arguments, const char* label) {
   for (int run = 0; run < 20; ++run) {
     const auto start = Clock::now();
     PtySession pty{kProgram, arguments};
-    if (!pty.waitForText(12, 26, "   Do You Have A Color Monitor ")) {
+    if (!pty.waitUntilFirst([&] {
+          return pty.text(12, 26, 31) == "   Do You Have A Color Monitor ";
+        })) {
       std::printf("start (%s): the first screen did not come\n", label);
       return;
     }
@@ -97,7 +99,7 @@ void idleCpu(const std::string& program, const std::vector<std::string>& argumen
   const std::uint64_t before = cpuNs(pty.pid());
   const long wokenBefore = wakeUps(pty.pid());
   const auto start = Clock::now();
-  pty.waitFor([] { return false; }, std::chrono::seconds(seconds));
+  pty.waitUntilFirst([] { return false; }, std::chrono::seconds(seconds));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = static_cast<double>(cpuNs(pty.pid()) - before) / 1e9;
   std::printf(
@@ -120,7 +122,7 @@ void typing() {
     const std::size_t before = pty.output().size();
     const auto start = Clock::now();
     pty.send(digit ? "7" : "\x7f");
-    pty.waitFor([&] { return pty.output().size() > before; }, std::chrono::seconds(2));
+    pty.waitUntilFirst([&] { return pty.output().size() > before; }, std::chrono::seconds(2));
     latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     pty.drain(std::chrono::milliseconds(2));
     if (digit) digitBytes.push_back(static_cast<double>(pty.output().size() - before));

@@ -164,16 +164,25 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
   return true;
 }
 
+bool PtySession::waitUntilFirst(const std::function<bool()>& condition,
+                                std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pump(std::min(left, std::chrono::milliseconds(50)));
+  }
+  return true;
+}
+
 bool PtySession::waitFor(const std::function<bool()>& condition,
                          std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    while (!condition()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pump(std::min(left, std::chrono::milliseconds(50)));
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (!waitUntilFirst(condition, left)) return false;
     // What met the condition may be the first piece of a redraw: read on until the program
     // has been quiet for a moment, so the caller looks at the whole of it.
     drain(std::chrono::milliseconds(10));

@@ -48,6 +48,10 @@ class PtySession {
   void send(std::string_view bytes);
   // Reads output until `condition` holds or the time is up; returns whether it held.
   bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+  // The same without waiting for the output to go quiet: the moment the condition first holds
+  // (for measuring how soon something appears).
+  bool waitUntilFirst(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = 5s);
   // The text from (row, column), both from 1, as UTF-8, `length` cells long.
   std::string text(int row, int column, int length) const;
   bool waitForText(int row, int column, std::string_view expected,
