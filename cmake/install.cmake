@@ -13,6 +13,11 @@ set(ZORBLEY_MANUAL_PAGE ${PROJECT_BINARY_DIR}/doc/zorbley.6)
 configure_file(${PROJECT_SOURCE_DIR}/doc/zorbley.6 ${ZORBLEY_MANUAL_PAGE} @ONLY)
 
 install(TARGETS zorbley RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The sound card and the window: the SDL module, loaded by the program from <libdir>/zorbley.
+# dpkg-shlibdeps reads it too, so the package still depends on SDL2.
+if(TARGET zorbley_sdl)
+  install(TARGETS zorbley_sdl LIBRARY DESTINATION ${ZORBLEY_SDL_MODULE_INSTALL_DIR})
+endif()
 install(FILES ${ZORBLEY_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -1,11 +1,12 @@
-// The real platform: the terminal for screen, keyboard and clock, and SDL audio for the
-// speaker, with one way out that always leaves the terminal as it was found.
+// The real platform: the terminal for screen, keyboard and clock, and SDL audio (from the SDL
+// module, loaded only when sound could be heard) for the speaker, with one way out that always
+// leaves the terminal as it was found.
 #pragma once
 
 #include <string>
 
 #include "console/platform.h"
-#include "platform/audio/sdl_tone.h"
+#include "platform/audio/speaker_tone.h"
 #include "platform/terminal/terminal.h"
 
 namespace zorbley::platform {
@@ -25,11 +26,11 @@ class RealPlatform {
   [[noreturn]] void finish(int status, const std::string& report);
 
   Terminal& terminal() { return terminal_; }
-  SdlTone& tone() { return tone_; }
+  SpeakerTone& tone() { return tone_; }
 
  private:
   Terminal terminal_;
-  SdlTone tone_;
+  SpeakerTone tone_;
 };
 
 }  // namespace zorbley::platform

@@ -6,6 +6,7 @@
 
 #include "console/services.h"
 #include "platform/real_platform.h"
+#include "platform/sdl_module.h"
 #include "platform/window/window_game.h"
 #include "session/screens.h"
 
@@ -66,7 +67,13 @@ int main(int argc, char** argv) {
     zorbley::window::WindowOptions options;
     options.mute = mute;
     options.fontFile = font;
-    return zorbley::window::runWindowGame(options);
+    std::string whyNot;
+    const zorbley::platform::SdlModule* sdl = zorbley::platform::loadSdlModule(whyNot);
+    if (sdl == nullptr) {
+      write(stderr, "zorbley: cannot open a window: " + whyNot + "\n");
+      return 2;
+    }
+    return sdl->runWindowGame(options);
   }
   if (!zorbley::platform::haveTerminal()) {
     write(stderr, "zorbley: standard input and output must be a terminal\n");

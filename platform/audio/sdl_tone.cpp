@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace zorbley::platform {
@@ -31,30 +28,6 @@ void silenceLibraries() {
     break;
   }
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
-}
-
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
-// Whether any sound output could be there: a sound server's socket, a sound card's device
-// files, or a driver named by the user. Without one, starting SDL's audio only costs time and
-// memory to find out that there is none.
-bool soundMayExist() {
-  for (const char* name : {"SDL_AUDIODRIVER", "PULSE_SERVER", "PIPEWIRE_REMOTE", "AUDIODEV"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  if (exists("/dev/snd") || exists("/dev/dsp")) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && *runtime != '\0') {
-    const std::string dir = runtime;
-    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
-      if (exists(dir + socket)) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 // The speaker on an SDL audio device (audio subsystem only): 48 kHz, mono, signed 16-bit. The
 // sound queue's player runs in the device's callback on the sample clock. Without a device
-// (or muted) drive() declines, and the console runs the player on its clock, silently.
+// (or muted) drive() declines, and the console runs the player on its clock, silently. Built
+// into the SDL module (platform/sdl_module.h), never into the program itself.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "console/platform.h"
+#include "platform/audio/sound_output.h"
 #include "platform/audio/speaker_renderer.h"
 
 namespace zorbley::platform {
 
-class SdlTone final : public ToneGenerator {
+class SdlTone final : public SoundCard {
  public:
   explicit SdlTone(bool mute) : mute_(mute) {}
   ~SdlTone() override;
@@ -23,7 +25,7 @@ class SdlTone final : public ToneGenerator {
   // Lets the last tone fade out (a few milliseconds at most), then closes the device.
   void detach() override;
   // Closes the device at once (the program is ending on a signal).
-  void close();
+  void close() override;
   bool open() const { return device_ != 0; }
 
  private:

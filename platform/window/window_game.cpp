@@ -1,9 +1,6 @@
 #include "platform/window/window_game.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "console/services.h"
@@ -23,18 +20,9 @@ struct GameFailed {
   std::string report;
 };
 
-bool set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 void complain(const std::string& line) { std::fprintf(stderr, "zorbley: %s\n", line.c_str()); }
 
 }  // namespace
-
-bool windowByItself() {
-  return isatty(STDIN_FILENO) != 1 && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
-}
 
 int runWindowGame(const WindowOptions& options) {
   const render::FontLoad font = render::loadFont(options.fontFile);

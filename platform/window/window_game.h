@@ -1,6 +1,10 @@
-// The whole game in a window of its own, with the speaker on the sound card.
+// The whole game in a window of its own, with the speaker on the sound card. runWindowGame is
+// part of the SDL module (platform/sdl_module.h); windowByItself is the program's own.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -17,7 +21,13 @@ inline constexpr int kClosedStatus = 128 + 2;
 
 // Whether the program should open its window without being asked: no terminal on standard
 // input, and a display to open it on ($DISPLAY or $WAYLAND_DISPLAY set).
-bool windowByItself();
+inline bool windowByItself() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return isatty(STDIN_FILENO) != 1 && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
+}
 
 // Plays the game in a window until End The Session (0), the window is closed (kClosedStatus)
 // or a failure report (1, the report also on standard error). Without a font or a display:

@@ -1,9 +1,10 @@
 #!/bin/bash
-# `cmake --install` into a staging DESTDIR under a chosen prefix puts the program, its manual
-# page and the README where a packager expects them, and nothing outside the prefix.
-# Usage: install_files_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# `cmake --install` into a staging DESTDIR under a chosen prefix puts the program, its SDL
+# module, its manual page and the README where a packager expects them, and nothing outside
+# the prefix; the installed program finds its module, and does without it.
+# Usage: install_files_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SDL_MODULE_DIR
 set -eu
-cmake=$1 build=$2 source=$3 version=$4
+cmake=$1 build=$2 source=$3 version=$4 module_dir=$5
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -15,7 +16,8 @@ DESTDIR=$stage "$cmake" --install "$build" --prefix "$prefix" >"$stage.log" 2>&1
   || { cat "$stage.log"; echo "FAIL: cmake --install failed"; exit 1; }
 
 root=$stage$prefix
-for file in bin/zorbley share/doc/zorbley/README.md share/man/man6/zorbley.6; do
+module=$module_dir/zorbley-sdl.so
+for file in bin/zorbley $module share/doc/zorbley/README.md share/man/man6/zorbley.6; do
   [ -f "$root/$file" ] || fail "$prefix/$file was not installed"
 done
 outside=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./|/|' | grep -v "^$prefix/" || true)
@@ -31,6 +33,23 @@ if [ -x "$root/bin/zorbley" ]; then
   out=$(timeout 10 "$root/bin/zorbley" --version </dev/null 2>&1) && rc=0 || rc=$?
   [ "$rc" -eq 0 ] || fail "installed zorbley --version exited $rc"
   [ "$out" = "zorbley $version" ] || fail "installed zorbley --version printed: $out"
+fi
+
+# The installed program finds its SDL module: asked for a window with a font it cannot read, the
+# module (which loads the font) answers; without the module, one line and status 2.
+window() {
+  timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/bin/zorbley" --window \
+    --font /nonexistent/zorbley-font.hex </dev/null 2>&1
+}
+if [ -x "$root/bin/zorbley" ] && [ -f "$root/$module" ]; then
+  out=$(window) && rc=0 || rc=$?
+  [ "$rc" -eq 2 ] && [ "$out" = "zorbley: the font file /nonexistent/zorbley-font.hex cannot be read" ] \
+    || fail "installed zorbley --window did not reach its SDL module (status $rc): $out"
+  rm "$root/$module"
+  out=$(window) && rc=0 || rc=$?
+  [ "$rc" -eq 2 ] || fail "zorbley --window without its SDL module exited $rc"
+  [[ "$out" =~ ^zorbley:\ cannot\ open\ a\ window:\ .*zorbley-sdl\.so[^$'\n']*$ ]] \
+    || fail "zorbley --window without its SDL module said: $out"
 fi
 
 [ "$failures" -eq 0 ] && echo "install: all checks passed" || exit 1

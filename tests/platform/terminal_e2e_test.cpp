@@ -365,6 +365,43 @@ TEST(ProbeSound, NoSoundDeviceKeepsSilentAndPlaysOnTheClock) {
   EXPECT_EQ(pty.output().find("cannot"), std::string::npos);
 }
 
+// The sound library lives in the SDL module, which a program loads only for sound it could play.
+bool mapsSdl(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  return text.find("libSDL2") != std::string::npos ||
+         text.find("zorbley-sdl") != std::string::npos;
+}
+
+TEST(ProbeSound, MutedTheSdlModuleIsNeverLoaded) {
+  PtySession pty{kProbe, {"pause", "--mute"}};
+  ASSERT_TRUE(pty.waitForText(1, 1, "Pausing")) << pty.screenDump();
+  EXPECT_FALSE(mapsSdl(pty.pid()));
+  pty.signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty.waitExit(30s)), 128 + SIGTERM);
+}
+
+TEST(ProbeSound, WithoutTheSdlModuleTheTuneEndsSilently) {
+  // A copy of the probe with no module beside it: a driver is named, but nothing is played.
+  const std::filesystem::path dir =
+      ::testing::TempDir() + "zorbley_no_module_" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path probe = dir / "zorbley_platform_probe";
+  std::filesystem::copy_file(kProbe, probe);
+  const std::filesystem::path file = dir / "tune.raw";
+  {
+    PtySession pty{probe.string(),
+                   {"tune"},
+                   PtyOptions{25, 80, "xterm-256color",
+                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()}}};
+    ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
+    expectRestored(pty);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  std::filesystem::remove_all(dir);
+}
+
 // --- The game itself ----------------------------------------------------------------------
 
 struct RunResult {

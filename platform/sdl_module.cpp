@@ -1,0 +1,66 @@
+#include "platform/sdl_module.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#ifndef ZORBLEY_SDL_MODULE_DIR
+#define ZORBLEY_SDL_MODULE_DIR "../lib/zorbley"
+#endif
+
+namespace zorbley::platform {
+
+namespace {
+
+struct Loaded {
+  const SdlModule* module = nullptr;
+  std::string whyNot;
+};
+
+// The directory of the running program, without a trailing slash; empty when unknown.
+std::string programDirectory() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return {};
+  const std::string program(path, static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+Loaded load() {
+  const std::string directory = programDirectory();
+  if (directory.empty()) return {nullptr, "the program's own directory is unknown"};
+  const std::string installed = directory + "/" ZORBLEY_SDL_MODULE_DIR;
+  const std::vector<std::string> candidates = {directory + "/" + kSdlModuleFile,
+                                               installed + "/" + kSdlModuleFile};
+  for (const std::string& path : candidates) {
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    // Kept loaded: its sound thread and SDL's may run until the program ends.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* error = ::dlerror();
+      return {nullptr, error != nullptr ? error : path + " cannot be loaded"};
+    }
+    using Entry = const SdlModule* (*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, kSdlModuleEntry));
+    const SdlModule* module = entry != nullptr ? entry() : nullptr;
+    if (module == nullptr || module->version != kSdlModuleVersion) {
+      return {nullptr, path + " is not this program's version of " + kSdlModuleFile};
+    }
+    return {module, {}};
+  }
+  return {nullptr, std::string(kSdlModuleFile) + " is neither beside the program nor in " +
+                       std::filesystem::path(installed).lexically_normal().string()};
+}
+
+}  // namespace
+
+const SdlModule* loadSdlModule(std::string& whyNot) {
+  static const Loaded loaded = load();
+  whyNot = loaded.whyNot;
+  return loaded.module;
+}
+
+}  // namespace zorbley::platform

@@ -1,0 +1,24 @@
+// The SDL module's entry point: the sound card and the window game, for the program that
+// loads it (platform/sdl_module.h).
+#include <memory>
+
+#include "platform/audio/sdl_tone.h"
+#include "platform/sdl_module.h"
+#include "platform/window/window_game.h"
+
+namespace {
+
+using zorbley::platform::SdlModule;
+
+std::unique_ptr<zorbley::platform::SoundCard> openSoundCard() {
+  return std::make_unique<zorbley::platform::SdlTone>(false);
+}
+
+constexpr SdlModule kModule{zorbley::platform::kSdlModuleVersion, &openSoundCard,
+                            &zorbley::window::runWindowGame};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const SdlModule* zorbley_sdl_module() {
+  return &kModule;
+}
