@@ -19,6 +19,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/clock/system_clock.h"
 #include "platform/clock/time_math.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_map.h"
@@ -82,12 +83,6 @@ const ExtraKey kExtraKeys[] = {
 
 constexpr std::array<int, 6> kCaughtSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 
-std::int64_t steadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr &&
@@ -105,7 +100,7 @@ std::array<std::string, 3> noticeLines(int lines, int columns) {
 
 bool haveTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-Terminal::Terminal() : epochNs_(steadyNs()) {}
+Terminal::Terminal() : epochNs_(monotonicNanoseconds()) {}
 
 Terminal::~Terminal() { restore(); }
 
@@ -572,17 +567,9 @@ std::optional<Key> Terminal::pollKey() {
 
 // --- Clock --------------------------------------------------------------------------------
 
-Instant Terminal::now() { return periodsFromNanoseconds(steadyNs() - epochNs_); }
+Instant Terminal::now() { return periodsFromNanoseconds(monotonicNanoseconds() - epochNs_); }
 
-std::int64_t Terminal::ticksSinceMidnight() {
-  struct timespec realTime {};
-  clock_gettime(CLOCK_REALTIME, &realTime);
-  struct tm local {};
-  localtime_r(&realTime.tv_sec, &local);
-  const std::int64_t seconds =
-      local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
-  return ticksFromTimeOfDay(seconds * kNanosecondsPerSecond + realTime.tv_nsec);
-}
+std::int64_t Terminal::ticksSinceMidnight() { return localTicksSinceMidnight(); }
 
 void Terminal::waitUntil(std::optional<Instant> deadline) {
   actOnSignals();
