@@ -12,9 +12,12 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: zorbley [--mute | --help | --version]\n";
+#define ZORBLEY_USAGE                                              \
+  "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n" \
+  "       zorbley --help | --version\n"
+constexpr std::string_view kUsage = ZORBLEY_USAGE;
 constexpr std::string_view kHelp =
-    "Usage: zorbley [--mute | --help | --version]\n"
+    ZORBLEY_USAGE
     "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text screen.\n"
     "\n"
     "  --mute      play no sound (every timing stays the same)\n"

@@ -432,7 +432,8 @@ TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
   const RunResult help = runWithoutTerminal("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out,
-            "Usage: zorbley [--mute | --help | --version]\n"
+            "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n"
+            "       zorbley --help | --version\n"
             "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text "
             "screen.\n\n"
             "  --mute      play no sound (every timing stays the same)\n"
@@ -450,7 +451,9 @@ TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
   const RunResult unknown = runWithoutTerminal("--colour");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute | --help | --version]"), std::string::npos);
+  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n"
+                             "       zorbley --help | --version\n"),
+            std::string::npos);
   const RunResult noTerminal = runWithoutTerminal("");
   EXPECT_EQ(noTerminal.status, 2);
   EXPECT_EQ(std::count(noTerminal.err.begin(), noTerminal.err.end(), '\n'), 1) << noTerminal.err;
