@@ -306,6 +306,11 @@ std::optional<int> waitForExit(pid_t pid) {
   return std::nullopt;
 }
 
+// The game's windows come and go while the check looks at them: a request about a window that
+// has just gone is not a failure of the check, which looks again. (Xlib's own handler would end
+// the check on the spot.)
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +356,7 @@ int main(int argc, char** argv) {
     return kSkip;
   }
   const std::string name = ":" + std::to_string(*number);
+  XSetErrorHandler(ignoreXError);
   Display* display = XOpenDisplay(name.c_str());
   if (display == nullptr) {
     std::fprintf(stderr, "SKIP: cannot connect to Xvfb on %s\n", name.c_str());
