@@ -33,6 +33,23 @@ inline std::string atColumn(int column, const std::string& text) {
   return std::string(static_cast<std::size_t>(column - 1), ' ') + text;
 }
 
+inline constexpr const char* kLevelLetters = "ABCDEFGHIJKL";
+
+// `text` as a whole screen row: blanks to column 80.
+inline std::string padded(std::string text) {
+  text.resize(kColumns, ' ');
+  return text;
+}
+
+// A one-player game for Ann in colour, set up as the main menu leaves it.
+inline Game oneAnn(headless::Headless& h) {
+  Game game{h.io, {}};
+  game.session.colourKey = "Y";
+  game.session.playerCount = 1;
+  game.session.currentPlayerName = "Ann";
+  return game;
+}
+
 struct Operands {
   double first;
   double second;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drill_fixture.h"
 #include "drills/drill_engine.h"
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
@@ -15,20 +16,9 @@ namespace {
 using headless::Headless;
 using headless::ScriptEnded;
 
-constexpr const char* kLevels = "ABCDEFGHIJKL";
-
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
-Game oneAnn(Headless& h) {
-  Game game{h.io, {}};
-  game.session.colourKey = "Y";
-  game.session.playerCount = 1;
-  game.session.currentPlayerName = "Ann";
-  return game;
-}
+using testing::oneAnn;
+using testing::padded;
+constexpr const char* kLevels = testing::kLevelLetters;
 
 // Many questions per level: ranges, never a negative answer, and on the small ranges both ends.
 TEST(SubtractionQuestions, EveryLevelDrawsWithinItsRangesAndNeverGoesBelowZero) {
