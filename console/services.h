@@ -35,8 +35,6 @@ class Services final : private ConsoleHooks {
   SoundQueue& soundQueue() { return sound_; }
   RandomSource& random() { return random_; }
   const LineBuffer& lineBuffer() const { return line_; }
-  // The failure report line, once one has been written.
-  const std::string& failureReport() const { return failureReport_; }
 
   // Screen output.
   void clearScreen() { console_.clearScreen(); }

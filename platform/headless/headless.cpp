@@ -103,7 +103,6 @@ void VirtualClock::setTicksSinceMidnight(std::int64_t ticks) {
 void VirtualClock::advanceSeconds(double seconds) { now_ += periodsFor(seconds); }
 
 void VirtualClock::waitUntil(std::optional<Instant> deadline) {
-  ++waits_;
   std::optional<Instant> key = keys_ ? keys_->nextKeyTime() : std::nullopt;
   if (!deadline && !key) throw ScriptEnded();
   Instant until = deadline ? *deadline : *key;

@@ -86,13 +86,11 @@ class VirtualClock final : public Clock {
   void setTicksSinceMidnight(std::int64_t ticks);
   // Moves the time of day by `ticks` (negative: back) without moving monotonic time.
   void shiftTimeOfDay(std::int64_t ticks) { dayOffsetTicks_ += ticks; }
-  std::uint64_t waits() const { return waits_; }
 
  private:
   Instant now_ = 0;
   std::int64_t dayOffsetTicks_ = 0;
   ScriptedKeys* keys_ = nullptr;
-  std::uint64_t waits_ = 0;
 };
 
 // Records what the display was last shown.
