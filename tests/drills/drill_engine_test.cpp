@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "drills/tunes.h"
+#include "console/colours.h"
 #include "tests/drills/drill_fixture.h"
 
 namespace zorbley::testing {
 namespace {
 
-constexpr int kBlue = 1;
-constexpr int kLightGreen = 10;
-constexpr int kYellow = 14;
-constexpr int kBrightWhite = 15;
-constexpr int kBlinkingBrightWhite = 31;
+using namespace colour;
+
 constexpr double kTick = kSecondsPerTick;
 
 using OnePlayerGame = DrillGame;

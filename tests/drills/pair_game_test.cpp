@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "tests/drills/drill_fixture.h"
 
 namespace zorbley::testing {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kLightCyan = 11;
-constexpr int kBrightWhite = 15;
-constexpr int kBlinkingYellow = 30;
-constexpr int kBlinkingBrightWhite = 31;
+using namespace colour;
 
 class PairGame : public DrillGame {
  protected:
