@@ -1,5 +1,7 @@
 #include "platform/window/window_platform.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -60,6 +62,21 @@ int millisecondsUntil(Instant now, Instant until) {
   return static_cast<int>(std::min<Instant>(ms, INT_MAX));
 }
 
+// Xlib's own handler for a protocol error ends the program with status 1. On X the window's
+// requests can race its own closing (a message to a window that has just gone), which must not
+// turn closing the window into a failure: such errors are let pass. SDL links Xlib, so the
+// handler is set through the library already loaded with it (none: not on X, nothing to do).
+int letXErrorPass(void*, void*) { return 0; }
+
+void letXErrorsPass() {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*, void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(letXErrorPass);
+  dlclose(xlib);
+}
+
 }  // namespace
 
 WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSettings settings)
@@ -79,6 +96,9 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
   if (!driverNamed && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
     throw std::runtime_error(kNoDisplay);
   }
+  // Before SDL starts the video: SDL keeps the handler it finds and puts it back when it
+  // closes the display, which is when such a late error arrives.
+  letXErrorsPass();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failed("cannot open a window");
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
