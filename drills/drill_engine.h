@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 
@@ -54,7 +54,7 @@ extern const DrillRules DivisionRules;
 // The record whose letter is `drillLetter` ("A", "S", "M" or "D"); nullptr for another text.
 const DrillRules* drillRulesFor(const std::string& drillLetter);
 
-// The steps of a drill, for the engine and the two-player turns. runDrill (session/screens.h) is
+// The steps of a drill, for the engine and the two-player turns. runDrill (game/screens.h) is
 // the screen that runs them.
 
 // The level menu. Returns true with a valid level in session.levelLetter, or false on M or m.

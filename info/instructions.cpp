@@ -1,6 +1,6 @@
 // The Information choice: the instructions page, then the care of the program disk.
 #include "info/page.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "info/page.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 

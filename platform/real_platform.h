@@ -25,12 +25,12 @@ class RealPlatform {
   // on standard error, and the exit status.
   [[noreturn]] void finish(int status, const std::string& report);
 
-  Terminal& terminal() { return terminal_; }
-  SpeakerTone& tone() { return tone_; }
+  terminal::Terminal& terminal() { return terminal_; }
+  audio::SpeakerTone& tone() { return tone_; }
 
  private:
-  Terminal terminal_;
-  SpeakerTone tone_;
+  terminal::Terminal terminal_;
+  audio::SpeakerTone tone_;
 };
 
 }  // namespace zorbley::platform

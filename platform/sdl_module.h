@@ -23,7 +23,7 @@ inline constexpr int kSdlModuleVersion = 1;
 struct SdlModule {
   int version;
   // A speaker on the default sound device, opened by its drive().
-  std::unique_ptr<SoundCard> (*openSoundCard)();
+  std::unique_ptr<audio::SoundCard> (*openSoundCard)();
   // window::runWindowGame.
   int (*runWindowGame)(const window::WindowOptions& options);
 };

@@ -5,7 +5,7 @@
 
 #include "console/colours.h"
 #include "drills/drill_engine.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 

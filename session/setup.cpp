@@ -1,7 +1,7 @@
 // Start-up and player set-up: the colour question, the number of players, their names and the
 // greeting that leads into the main menu.
 #include "console/colours.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 

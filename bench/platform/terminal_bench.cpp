@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
+#include "tests/platform/pty_session.h"
 
 namespace {
 
-using zorbley::testing::PtySession;
+using zorbley::test::PtySession;
 using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = ZORBLEY_PROGRAM;

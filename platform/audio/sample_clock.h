@@ -7,7 +7,7 @@
 
 #include "console/speaker.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 inline constexpr std::int64_t kSampleRate = 48000;
 
@@ -37,4 +37,4 @@ class UnitClock {
   std::uint64_t remainder_ = 0;
 };
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 namespace {
 
@@ -104,4 +104,4 @@ void SdlTone::close() {
   }
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

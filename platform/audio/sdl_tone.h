@@ -11,7 +11,7 @@
 #include "platform/audio/sound_output.h"
 #include "platform/audio/speaker_renderer.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 class SdlTone final : public SoundCard {
  public:
@@ -43,4 +43,4 @@ class SdlTone final : public SoundCard {
   }};
 };
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

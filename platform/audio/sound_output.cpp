@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool soundMayExist() {
   return false;
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

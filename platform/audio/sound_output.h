@@ -4,7 +4,7 @@
 
 #include "console/platform.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 // A speaker on a sound card: a tone generator that can also be closed at once, when the
 // program ends on a signal.
@@ -18,4 +18,4 @@ class SoundCard : public ToneGenerator {
 // memory to find out that there is none.
 bool soundMayExist();
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

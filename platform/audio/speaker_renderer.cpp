@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 void SpeakerRenderer::apply(const std::optional<ToneChange>& change) {
   if (!change) return;
@@ -49,4 +49,4 @@ void SpeakerRenderer::renderAny(Sample* out, std::size_t count) {
 void SpeakerRenderer::render(std::int16_t* out, std::size_t count) { renderAny(out, count); }
 void SpeakerRenderer::render(float* out, std::size_t count) { renderAny(out, count); }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

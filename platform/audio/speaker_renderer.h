@@ -11,7 +11,7 @@
 #include "platform/audio/sample_clock.h"
 #include "platform/audio/square_synth.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 class SpeakerRenderer {
  public:
@@ -44,4 +44,4 @@ class SpeakerRenderer {
   bool started_ = false;
 };
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

@@ -4,13 +4,13 @@
 
 #include "platform/sdl_module.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 bool SpeakerTone::drive(SoundQueue& player, Clock& clock) {
   if (mute_ || !soundMayExist()) return false;
   if (card_ == nullptr) {
     std::string whyNot;
-    const SdlModule* sdl = loadSdlModule(whyNot);
+    const platform::SdlModule* sdl = platform::loadSdlModule(whyNot);
     if (sdl == nullptr) return false;
     card_ = sdl->openSoundCard();
   }
@@ -25,4 +25,4 @@ void SpeakerTone::close() {
   if (card_ != nullptr) card_->close();
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

@@ -9,7 +9,7 @@
 #include "console/platform.h"
 #include "platform/audio/sound_output.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 class SpeakerTone final : public ToneGenerator {
  public:
@@ -27,4 +27,4 @@ class SpeakerTone final : public ToneGenerator {
   std::unique_ptr<SoundCard> card_;
 };
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

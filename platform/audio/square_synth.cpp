@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 namespace {
 
@@ -134,4 +134,4 @@ void SquareSynth::render(std::int16_t* out, std::size_t count) {
   }
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

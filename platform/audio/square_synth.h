@@ -9,7 +9,7 @@
 
 #include "platform/audio/sample_clock.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 
 class SquareSynth {
  public:
@@ -49,4 +49,4 @@ class SquareSynth {
   int quietSamples_ = kRing;
 };
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

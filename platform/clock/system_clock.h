@@ -9,7 +9,7 @@
 
 #include "platform/clock/time_math.h"
 
-namespace zorbley::platform {
+namespace zorbley::clock {
 
 inline std::int64_t monotonicNanoseconds() {
   struct timespec t {};
@@ -28,4 +28,4 @@ inline std::int64_t localTicksSinceMidnight() {
   return ticksFromTimeOfDay(seconds * kNanosecondsPerSecond + realTime.tv_nsec);
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::clock

@@ -5,7 +5,7 @@
 
 #include "console/speaker.h"
 
-namespace zorbley::platform {
+namespace zorbley::clock {
 
 inline constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // The tick count of the time of day runs at 1193180 / 65536 ticks a second.
@@ -39,4 +39,4 @@ constexpr std::int64_t ticksFromTimeOfDay(std::int64_t ns) {
   return total < kTicksPerDay ? total : kTicksPerDay - 1;
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::clock

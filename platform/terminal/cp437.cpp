@@ -2,7 +2,7 @@
 
 #include "platform/render/cp437.h"
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 // One code page table serves the terminal, the window and the web page.
 char32_t glyphOf(std::uint8_t byte) {
@@ -34,4 +34,4 @@ std::string utf8(char32_t c) {
   return out;
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 // The Unicode character that shows `byte` (0 and 255 show as a blank).
 char32_t glyphOf(std::uint8_t byte);
@@ -16,4 +16,4 @@ std::optional<std::uint8_t> byteOf(char32_t character);
 // `character` in UTF-8 (a lone surrogate or a value beyond U+10FFFF gives U+FFFD).
 std::string utf8(char32_t character);
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

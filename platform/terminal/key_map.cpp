@@ -7,7 +7,7 @@
 
 #include "platform/terminal/cp437.h"
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 namespace {
 
@@ -135,4 +135,4 @@ TranslatedKey translateKeyCode(int code) {
   return {};
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

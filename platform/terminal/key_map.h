@@ -6,7 +6,7 @@
 
 #include "console/keyboard.h"
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 enum class KeyAction { Deliver, Interrupt, Suspend, Ignore };
 
@@ -23,4 +23,4 @@ TranslatedKey translateKeyCode(int code);
 // The PC scan code of the key that types the ASCII character `c` on a US keyboard, 0 if none.
 std::uint8_t scanCodeOf(char c);
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

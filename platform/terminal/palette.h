@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 enum class ColourDepth { Mono, Eight, Sixteen, Cube256 };
 
@@ -64,4 +64,4 @@ constexpr Rgb xtermRgb(int index) {
   return {kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]};
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

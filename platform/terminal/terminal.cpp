@@ -24,7 +24,7 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_map.h"
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 namespace {
 
@@ -100,7 +100,7 @@ std::array<std::string, 3> noticeLines(int lines, int columns) {
 
 bool haveTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-Terminal::Terminal() : epochNs_(monotonicNanoseconds()) {}
+Terminal::Terminal() : epochNs_(clock::monotonicNanoseconds()) {}
 
 Terminal::~Terminal() { restore(); }
 
@@ -567,9 +567,9 @@ std::optional<Key> Terminal::pollKey() {
 
 // --- Clock --------------------------------------------------------------------------------
 
-Instant Terminal::now() { return periodsFromNanoseconds(monotonicNanoseconds() - epochNs_); }
+Instant Terminal::now() { return clock::periodsFromNanoseconds(clock::monotonicNanoseconds() - epochNs_); }
 
-std::int64_t Terminal::ticksSinceMidnight() { return localTicksSinceMidnight(); }
+std::int64_t Terminal::ticksSinceMidnight() { return clock::localTicksSinceMidnight(); }
 
 void Terminal::waitUntil(std::optional<Instant> deadline) {
   actOnSignals();
@@ -577,9 +577,9 @@ void Terminal::waitUntil(std::optional<Instant> deadline) {
   if (deadline) {
     const Instant left = *deadline - now();
     if (left <= 0) return;
-    const std::int64_t ns = nanosecondsFromPeriods(left);
-    timeout.tv_sec = static_cast<time_t>(ns / kNanosecondsPerSecond);
-    timeout.tv_nsec = static_cast<long>(ns % kNanosecondsPerSecond);
+    const std::int64_t ns = clock::nanosecondsFromPeriods(left);
+    timeout.tv_sec = static_cast<time_t>(ns / clock::kNanosecondsPerSecond);
+    timeout.tv_nsec = static_cast<long>(ns % clock::kNanosecondsPerSecond);
   }
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   const int ready = ppoll(fds, wakeRead_ >= 0 ? 2 : 1, deadline ? &timeout : nullptr, nullptr);
@@ -602,4 +602,4 @@ void Terminal::wake() {
   }
 }
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

@@ -18,7 +18,7 @@
 #include "console/platform.h"
 #include "platform/terminal/palette.h"
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 
 // Standard input and standard output are both terminals.
 bool haveTerminal();
@@ -118,4 +118,4 @@ class Terminal final : public Display, public KeySource, public Clock {
   bool noticeShown_ = false;
 };
 
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

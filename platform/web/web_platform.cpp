@@ -88,7 +88,7 @@ Instant WebClock::now() {
 std::int64_t WebClock::ticksSinceMidnight() {
   const double seconds = host::secondsSinceMidnight();
   const auto ns = static_cast<std::int64_t>(std::llround(seconds * 1e9));
-  return platform::ticksFromTimeOfDay(ns);
+  return clock::ticksFromTimeOfDay(ns);
 }
 
 void WebClock::waitUntil(std::optional<Instant> deadline) {

@@ -5,12 +5,12 @@
 
 namespace zorbley::window {
 
-SystemTime::SystemTime() : epochNs_(platform::monotonicNanoseconds()) {}
+SystemTime::SystemTime() : epochNs_(clock::monotonicNanoseconds()) {}
 
 Instant SystemTime::now() {
-  return platform::periodsFromNanoseconds(platform::monotonicNanoseconds() - epochNs_);
+  return clock::periodsFromNanoseconds(clock::monotonicNanoseconds() - epochNs_);
 }
 
-std::int64_t SystemTime::ticksSinceMidnight() { return platform::localTicksSinceMidnight(); }
+std::int64_t SystemTime::ticksSinceMidnight() { return clock::localTicksSinceMidnight(); }
 
 }  // namespace zorbley::window

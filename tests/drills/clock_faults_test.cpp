@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "drill_fixture.h"
+#include "tests/drills/drill_fixture.h"
 #include "drills/division.h"
 #include "drills/drill_engine.h"
 #include "platform/headless/headless.h"
@@ -324,7 +324,7 @@ TEST(DivisionSearch, AQuestionFoundAtOnceStillShowsTheThinkingScreenAndOneBeep) 
 // The rows of the division level menu: one row lower than the other drills.
 TEST(DivisionDrill, LevelMenuStandsOneRowLower) {
   Headless h;
-  Game game = testing::oneAnn(h);
+  Game game = test::oneAnn(h);
   EXPECT_THROW(chooseLevel(game, DivisionRules), ScriptEnded);
   const std::vector<std::string> fixture{
       "",
@@ -358,7 +358,7 @@ TEST(DivisionDrill, LevelMenuStandsOneRowLower) {
 
 TEST(DivisionDrill, QuestionScreenShowsTheDivisionSignBetweenTheNumbers) {
   Headless h;
-  Game game = testing::oneAnn(h);
+  Game game = test::oneAnn(h);
   game.session.levelLetter = "b";
   game.session.questionCount = 5;
   h.io.randomize(8);
@@ -411,7 +411,7 @@ TEST(DivisionDrill, ATwoPlayerTurnSearchesFirstThenNamesThePlayer) {
 
 TEST(DivisionDrill, ALevelLGameOfThreeQuestionsFinishes) {
   Headless h;
-  Game game = testing::oneAnn(h);
+  Game game = test::oneAnn(h);
   h.clock.setTicksSinceMidnight(600000);
   h.keys.type("L").line("3");
   for (int i = 0; i < 3; ++i) h.keys.think(2).line("12345");

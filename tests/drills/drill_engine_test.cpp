@@ -11,7 +11,7 @@
 #include "console/colours.h"
 #include "tests/drills/drill_fixture.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 namespace {
 
 using namespace colour;
@@ -336,4 +336,4 @@ TEST_F(Feedback, PauseLastsSixSecondsAndKeepsTypedKeys) {
 }
 
 }  // namespace
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

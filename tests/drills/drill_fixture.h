@@ -12,7 +12,7 @@
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 
 inline constexpr std::uint32_t kSeed = 0x2F6B1u;
 
@@ -132,4 +132,4 @@ class DrillGame : public ::testing::Test {
   bool scriptEnded = false;
 };
 
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

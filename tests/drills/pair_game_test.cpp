@@ -7,7 +7,7 @@
 #include "console/colours.h"
 #include "tests/drills/drill_fixture.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 namespace {
 
 using namespace colour;
@@ -252,4 +252,4 @@ TEST_F(PairGame, PlayAgainQuestionsNameThePair) {
 }
 
 }  // namespace
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drill_fixture.h"
+#include "tests/drills/drill_fixture.h"
 #include "drills/drill_engine.h"
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
@@ -16,9 +16,9 @@ namespace {
 using headless::Headless;
 using headless::ScriptEnded;
 
-using testing::oneAnn;
-using testing::padded;
-constexpr const char* kLevels = testing::kLevelLetters;
+using test::oneAnn;
+using test::padded;
+constexpr const char* kLevels = test::kLevelLetters;
 
 // Many questions per level: ranges, never a negative answer, and on the small ranges both ends.
 TEST(SubtractionQuestions, EveryLevelDrawsWithinItsRangesAndNeverGoesBelowZero) {

@@ -6,7 +6,7 @@
 
 #include "tests/drills/drill_fixture.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 namespace {
 
 class WholeGame : public DrillGame {
@@ -85,4 +85,4 @@ TEST_F(WholeGame, LongNamesPushTheLevelHeadingToTheNextRow) {
 }
 
 }  // namespace
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "session/game_run.h"
+#include "tests/session/game_run.h"
 
 namespace zorbley {
 namespace {
 
-using flow::colours;
-using flow::GameRun;
+using test::colours;
+using test::GameRun;
 
 const std::vector<std::string> kInstructionText = {
     "will have many hours of fun  with this game,  whether you play alone; or choose",

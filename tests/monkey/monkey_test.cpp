@@ -35,7 +35,7 @@
 #include "console/keyboard.h"
 #include "console/number_format.h"
 #include "platform/headless/headless.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace {
 

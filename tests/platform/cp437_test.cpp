@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 namespace {
 
 struct GlyphCase {
@@ -72,4 +72,4 @@ TEST(Cp437, Utf8) {
 }
 
 }  // namespace
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

@@ -4,7 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-namespace zorbley::platform {
+namespace zorbley::terminal {
 namespace {
 
 constexpr TranslatedKey deliver(Key key) { return {KeyAction::Deliver, key}; }
@@ -86,4 +86,4 @@ TEST(KeyMap, SpecialKeysGiveCodeZeroAndThePcScanCode) {
 }
 
 }  // namespace
-}  // namespace zorbley::platform
+}  // namespace zorbley::terminal

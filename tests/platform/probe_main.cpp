@@ -11,7 +11,7 @@
 
 #include "console/services.h"
 #include "platform/real_platform.h"
-#include "probe_tune.h"
+#include "tests/platform/probe_tune.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ void tune(Services& io) {
   io.clearScreen();
   io.locate(1, 1);
   io.printText("Tune");
-  for (int i = 0; i < zorbley::testing::kProbeRepeats; ++i) {
-    for (const auto& note : zorbley::testing::kProbePhrase) io.sound(note.frequency, note.ticks);
+  for (int i = 0; i < zorbley::test::kProbeRepeats; ++i) {
+    for (const auto& note : zorbley::test::kProbePhrase) io.sound(note.frequency, note.ticks);
   }
   io.locate(2, 1);
   io.printText("Queued");
@@ -80,7 +80,7 @@ void pause(Services& io) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "screen";
   const bool mute = argc > 2 && std::string_view(argv[2]) == "--mute";
-  if (!zorbley::platform::haveTerminal()) {
+  if (!zorbley::terminal::haveTerminal()) {
     std::fputs("probe: not a terminal\n", stderr);
     return 2;
   }

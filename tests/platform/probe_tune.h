@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace zorbley::testing {
+namespace zorbley::test {
 
 struct ProbeNote {
   int frequency;
@@ -15,4 +15,4 @@ inline constexpr std::array<ProbeNote, 8> kProbePhrase = {
     {{440, 2}, {880, 1}, {660, 0.5}, {523, 0.1}, {1000, 3}, {10000, 1}, {300, 0.9}, {2000, 0.5}}};
 inline constexpr int kProbeRepeats = 5;  // 40 notes, about 3 seconds
 
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

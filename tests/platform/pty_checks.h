@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "pty_session.h"
+#include "tests/platform/pty_session.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 
 // The exit status of a program, 1000 + the signal for one killed by a signal, -1 for none.
 inline int exitCode(std::optional<int> status) {
@@ -35,4 +35,4 @@ inline void expectRestored(const PtySession& pty) {
   EXPECT_TRUE(pty.penIsDefault());
 }
 
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

@@ -1,4 +1,4 @@
-#include "pty_session.h"
+#include "tests/platform/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 
 #include "platform/terminal/cp437.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 
 namespace {
 
@@ -211,7 +211,7 @@ ScreenCell PtySession::cell(int row, int column) const {
 std::string PtySession::text(int row, int column, int length) const {
   std::string out;
   for (int c = column; c < column + length && c <= columns_; ++c) {
-    out += platform::utf8(cell(row, c).character);
+    out += terminal::utf8(cell(row, c).character);
   }
   return out;
 }
@@ -280,4 +280,4 @@ struct termios PtySession::modes() const {
   return now;
 }
 
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

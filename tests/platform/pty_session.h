@@ -16,7 +16,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace zorbley::testing {
+namespace zorbley::test {
 
 using namespace std::chrono_literals;
 
@@ -100,4 +100,4 @@ class PtySession {
   std::string output_;
 };
 
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

@@ -10,7 +10,7 @@
 #include "platform/audio/speaker_renderer.h"
 #include "platform/audio/square_synth.h"
 
-namespace zorbley::platform {
+namespace zorbley::audio {
 namespace {
 
 constexpr std::uint64_t kNumerator = 48000 * 2048;
@@ -223,4 +223,4 @@ TEST(SquareSynth, PitchChangesKeepThePhase) {
 }
 
 }  // namespace
-}  // namespace zorbley::platform
+}  // namespace zorbley::audio

@@ -18,15 +18,15 @@
 #include "platform/audio/square_synth.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/palette.h"
-#include "probe_tune.h"
-#include "pty_checks.h"
-#include "pty_session.h"
+#include "tests/platform/probe_tune.h"
+#include "tests/platform/pty_checks.h"
+#include "tests/platform/pty_session.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 namespace {
 
-using platform::glyphOf;
-using platform::kCubeColours;
+using terminal::glyphOf;
+using terminal::kCubeColours;
 
 const std::string kProgram = ZORBLEY_PROGRAM;
 const std::string kProbe = ZORBLEY_PROBE;
@@ -307,7 +307,7 @@ TEST(ProbeSound, DiskDriverSamplesHaveTheTunesPitchesAndLengths) {
   }
 
   // Onset and end at half level (the fades are symmetric about the note's own sample).
-  const double half = 0.5 * platform::SquareSynth::kLevel * 32767;
+  const double half = 0.5 * audio::SquareSynth::kLevel * 32767;
   std::size_t first = 0, last = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     if (std::abs(x[i]) >= half) {
@@ -319,7 +319,7 @@ TEST(ProbeSound, DiskDriverSamplesHaveTheTunesPitchesAndLengths) {
   // Whole-tune length to within a few samples: the units keep time, nothing drifts.
   EXPECT_NEAR(static_cast<double>(last + 1 - first), static_cast<double>(notes.back().end), 3.0);
   // The start of the tune: the first unit's sample, half a fade later.
-  const double origin = static_cast<double>(first) - platform::SquareSynth::kFadeSamples / 2.0;
+  const double origin = static_cast<double>(first) - audio::SquareSynth::kFadeSamples / 2.0;
 
   // Zero crossings, to the fraction of a sample.
   std::vector<double> crossings;
@@ -524,4 +524,4 @@ TEST(GameSession, TerminatedBySigtermRestoresTheTerminal) {
 }
 
 }  // namespace
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "pty_checks.h"
-#include "pty_session.h"
+#include "tests/platform/pty_checks.h"
+#include "tests/platform/pty_session.h"
 
-namespace zorbley::testing {
+namespace zorbley::test {
 namespace {
 
 const std::string kProgram = ZORBLEY_PROGRAM;
@@ -252,4 +252,4 @@ TEST_F(GameInTerminal, TenThousandKeysTypedDuringAPauseAreAllDeliveredInOrder) {
 }
 
 }  // namespace
-}  // namespace zorbley::testing
+}  // namespace zorbley::test

@@ -5,7 +5,7 @@
 
 #include "platform/terminal/terminal.h"
 
-namespace zorbley::platform {
+namespace zorbley::clock {
 namespace {
 
 __extension__ using Wide = __int128;
@@ -52,7 +52,7 @@ TEST(TimeMath, TicksSinceMidnight) {
 }
 
 TEST(TerminalClock, MonotonicAndWithinTheDay) {
-  Terminal terminal;  // not started: the clock works without the screen
+  terminal::Terminal terminal;  // not started: the clock works without the screen
   Instant last = terminal.now();
   for (int i = 0; i < 1000; ++i) {
     const Instant now = terminal.now();
@@ -65,4 +65,4 @@ TEST(TerminalClock, MonotonicAndWithinTheDay) {
 }
 
 }  // namespace
-}  // namespace zorbley::platform
+}  // namespace zorbley::clock

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/headless/headless.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
-namespace zorbley::flow {
+namespace zorbley::test {
 
 // Attribute byte of foreground `f` on background `b`.
 constexpr std::uint8_t colours(int f, int b) { return static_cast<std::uint8_t>(b << 4 | f); }
@@ -45,4 +45,4 @@ struct GameRun {
   std::uint8_t at(int r, int c) const { return h.attributeAt(r, c); }
 };
 
-}  // namespace zorbley::flow
+}  // namespace zorbley::test

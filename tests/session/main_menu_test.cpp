@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
-#include "session/game_run.h"
+#include "tests/session/game_run.h"
 
 namespace zorbley {
 namespace {
 
-using flow::colours;
-using flow::GameRun;
+using test::colours;
+using test::GameRun;
 
 constexpr std::string_view kInformationLine =
     "                        [I] n f o r m a t i o n - Z o r b l e y   V e r  1.01";

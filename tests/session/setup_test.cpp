@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "session/game_run.h"
+#include "tests/session/game_run.h"
 
 namespace zorbley {
 namespace {
 
-using flow::colours;
-using flow::GameRun;
+using test::colours;
+using test::GameRun;
 
 constexpr std::uint8_t kPlain = colours(15, 0);
 constexpr std::uint8_t kCyanOnBlue = colours(11, 1);

@@ -12,7 +12,7 @@
 #include "platform/render/font.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/layout.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::size_t kBlock = 128;  // samples rendered a call at most
-std::optional<zorbley::platform::SquareSynth> synth;
+std::optional<zorbley::audio::SquareSynth> synth;
 std::array<float, kBlock> block{};
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/render/font.h"
 #include "platform/window/system_time.h"
 #include "platform/window/window_platform.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley::window {
 
@@ -38,7 +38,7 @@ int runWindowGame(const WindowOptions& options) {
     complain(error.what());
     return 2;
   }
-  platform::SdlTone tone(options.mute);
+  audio::SdlTone tone(options.mute);
   int status = 0;
   try {
     Services io(Platform{*window, *window, tone, *window});

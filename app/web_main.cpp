@@ -7,7 +7,7 @@
 #include "platform/web/host.h"
 #include "platform/web/page_font.h"
 #include "platform/web/web_platform.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 int main() {
   using namespace zorbley;

@@ -1,4 +1,4 @@
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace zorbley {
 

@@ -10,8 +10,8 @@ namespace {
 
 using zorbley::platform::SdlModule;
 
-std::unique_ptr<zorbley::platform::SoundCard> openSoundCard() {
-  return std::make_unique<zorbley::platform::SdlTone>(false);
+std::unique_ptr<zorbley::audio::SoundCard> openSoundCard() {
+  return std::make_unique<zorbley::audio::SdlTone>(false);
 }
 
 constexpr SdlModule kModule{zorbley::platform::kSdlModuleVersion, &openSoundCard,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/services.h"
-#include "session/session.h"
+#include "game/session.h"
 
 namespace zorbley {
 

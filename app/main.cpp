@@ -8,7 +8,7 @@
 #include "platform/real_platform.h"
 #include "platform/sdl_module.h"
 #include "platform/window/window_game.h"
-#include "session/screens.h"
+#include "game/screens.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     }
     return sdl->runWindowGame(options);
   }
-  if (!zorbley::platform::haveTerminal()) {
+  if (!zorbley::terminal::haveTerminal()) {
     write(stderr, "zorbley: standard input and output must be a terminal\n");
     return 2;
   }
