@@ -1,4 +1,5 @@
 // The line editor and the number and text readers of the line entry.
+#include "console/letters.h"
 #include "console/keyboard.h"
 
 #include <array>
@@ -67,7 +68,7 @@ double readBasedNumber(std::string_view text) {
   int base = kBareAmpersandBase;
   if (!text.empty()) {
     for (const BasePrefix& prefix : kBasePrefixes) {
-      if (text.front() == prefix.letter || text.front() == prefix.letter - 'A' + 'a') {
+      if (isLetter(text.front(), prefix.letter)) {
         base = prefix.base;
         text.remove_prefix(1);
         break;

@@ -13,6 +13,7 @@
 #include "console/keyboard.h"
 #include "console/number_format.h"
 #include "console/platform.h"
+#include "console/random.h"
 #include "console/speaker.h"
 
 namespace zorbley {

@@ -1,4 +1,4 @@
-// The speaker's note queue and its player, the tick clock's constants and the random source.
+// The speaker's note queue and its player.
 #pragma once
 
 #include <array>
@@ -7,16 +7,9 @@
 #include <mutex>
 #include <optional>
 
-namespace zorbley {
+#include "console/timer.h"
 
-// Time is counted in periods of the 1193182 Hz timer input. A speaker unit is 2048 periods
-// (1/32 of a tick), a clock tick 65536 periods (about 1/18.2 s).
-inline constexpr std::int64_t kTimerHz = 1193182;
-inline constexpr std::int64_t kPeriodsPerUnit = 2048;
-inline constexpr std::int64_t kUnitsPerTick = 32;
-inline constexpr std::int64_t kPeriodsPerTick = kPeriodsPerUnit * kUnitsPerTick;
-inline constexpr std::int64_t kTicksPerDay = 0x1800B0;  // the tick count wraps to 0 at midnight
-inline constexpr double kSecondsPerTick = 0.05492549321979919;  // 65536 / 1193180
+namespace zorbley {
 
 inline constexpr int kLowestFrequency = 37;
 inline constexpr int kHighestFrequency = 32767;
@@ -74,16 +67,5 @@ class SoundQueue {
   std::uint64_t elapsed_ = 0;
   std::optional<ToneChange> pending_;
 };
-
-// The random source: a 32-bit linear congruential generator seeded from a single-precision seed.
-class RandomSource {
- public:
-  std::uint32_t state = 0xFFFFFFFFu;
-  void randomize(double seed);
-  double rnd();
-};
-
-// A whole number from lo to hi for the random value r (0 <= r < 1): lo + floor((hi - lo + 1) x r).
-double drawWhole(double lo, double hi, double r);
 
 }  // namespace zorbley

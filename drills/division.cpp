@@ -1,9 +1,9 @@
 #include "drills/division.h"
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 
+#include "console/letters.h"
 #include "console/keyboard.h"
 #include "console/number_format.h"
 #include "drills/drill_engine.h"
@@ -106,7 +106,7 @@ const std::array<DivisionLevel, 12> DivisionLevels{{
 }};
 
 const DivisionLevel& divisionLevel(std::string_view levelLetter) {
-  const int letter = std::toupper(static_cast<unsigned char>(levelLetter.at(0)));
+  const char letter = upperCase(levelLetter.at(0));
   return DivisionLevels.at(static_cast<std::size_t>(letter - 'A'));
 }
 

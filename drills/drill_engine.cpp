@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/letters.h"
 #include "console/colours.h"
 #include "drills/levels.h"
 #include "drills/tunes.h"
@@ -28,10 +29,6 @@ const std::string kCountPrompt = "How many questions do you want to answer?" +
                                  std::string(124, ' ') + "Enter a number and press  ENTER   ";
 
 bool isPair(const Session& session) { return session.playerCount == 2; }
-
-bool isKey(const std::string& key, char upper) {
-  return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
-}
 
 void drawLevelChoices(Game& game, const DrillRules& rules) {
   Services& io = game.io;
@@ -124,7 +121,7 @@ bool chooseLevel(Game& game, const DrillRules& rules) {
     session.drillLetter = rules.letter;
     io.clearScreen();
     if (levelIndex(session.levelLetter)) return true;
-    if (isKey(session.levelLetter, 'M')) return false;
+    if (isLetterKey(session.levelLetter, 'M')) return false;
     io.clearScreen();
   }
 }

@@ -1,4 +1,5 @@
 // The addition drill's level table and rules, and the level-table helpers every drill shares.
+#include "console/letters.h"
 #include "drills/levels.h"
 
 namespace zorbley {
@@ -20,9 +21,8 @@ const LevelTable AdditionLevels{{
 
 std::optional<std::size_t> levelIndex(const std::string& levelLetter) {
   if (levelLetter.size() != 1) return std::nullopt;
-  const char c = levelLetter[0];
+  const char c = upperCase(levelLetter[0]);
   if (c >= 'A' && c <= 'L') return static_cast<std::size_t>(c - 'A');
-  if (c >= 'a' && c <= 'l') return static_cast<std::size_t>(c - 'a');
   return std::nullopt;
 }
 

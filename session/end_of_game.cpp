@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/letters.h"
 #include "console/colours.h"
 #include "drills/tunes.h"
 #include "game/screens.h"
@@ -52,10 +53,6 @@ constexpr std::array<Verdict, 8> kVerdicts{{
      " WINS WITH THE MOST CORRECT ANSWERS"},
 }};
 
-bool isKey(const std::string& key, char upper) {
-  return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
-}
-
 void showResults(Services& io, const std::string& name, const PlayerTotals& totals,
                  double questionCount, int row) {
   io.locate(row, 20);
@@ -102,8 +99,8 @@ bool askPlayAgain(Game& game) {
     io.printText("Do you wish to play another game ?");
     io.endLine();
     const std::string key = io.readKeys(1);
-    if (isKey(key, 'Y')) return true;
-    if (isKey(key, 'N')) return false;
+    if (isLetterKey(key, 'Y')) return true;
+    if (isLetterKey(key, 'N')) return false;
   }
 }
 
@@ -121,14 +118,14 @@ Screen askSamePair(Game& game) {
     io.printText(" be playing again ?");
     io.endLine();
     const std::string key = io.readKeys(1);
-    if (isKey(key, 'Y')) {
+    if (isLetterKey(key, 'Y')) {
       io.clearScreen();
       session.currentPlayer = 0;
       session.zeroGameTotals();
       session.namesEntered = 0;
       return Screen{greetPair};
     }
-    if (isKey(key, 'N')) return Screen{changePlayers};
+    if (isLetterKey(key, 'N')) return Screen{changePlayers};
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/letters.h"
 #include "console/colours.h"
 #include "drills/drill_engine.h"
 #include "game/screens.h"
@@ -86,8 +87,7 @@ Screen runMainMenu(Game& game, const Screen& self) {
   io.endLine();
   const std::string key = io.readKeys(1);
   if (colour) io.setColour(kLightCyan, kBlue, kBlue);
-  char letter = key[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const char letter = upperCase(key[0]);
   for (const Choice& choice : kChoices) {
     if (choice.letter == letter) return choice.next;
   }

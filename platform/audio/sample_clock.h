@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/speaker.h"
+#include "console/timer.h"
 
 namespace zorbley::audio {
 

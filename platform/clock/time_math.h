@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/speaker.h"
+#include "console/timer.h"
 
 namespace zorbley::clock {
 

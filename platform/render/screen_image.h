@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/speaker.h"
+#include "console/timer.h"
 
 namespace zorbley::render {
 

@@ -2,33 +2,10 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 namespace zorbley::terminal {
 
 enum class ColourDepth { Mono, Eight, Sixteen, Cube256 };
-
-// The classic PC text palette (brown, not dark yellow), as RGB.
-struct Rgb {
-  std::uint8_t red, green, blue;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-inline constexpr std::array<Rgb, 16> kTextPalette = {{{0x00, 0x00, 0x00},
-                                                      {0x00, 0x00, 0xAA},
-                                                      {0x00, 0xAA, 0x00},
-                                                      {0x00, 0xAA, 0xAA},
-                                                      {0xAA, 0x00, 0x00},
-                                                      {0xAA, 0x00, 0xAA},
-                                                      {0xAA, 0x55, 0x00},
-                                                      {0xAA, 0xAA, 0xAA},
-                                                      {0x55, 0x55, 0x55},
-                                                      {0x55, 0x55, 0xFF},
-                                                      {0x55, 0xFF, 0x55},
-                                                      {0x55, 0xFF, 0xFF},
-                                                      {0xFF, 0x55, 0x55},
-                                                      {0xFF, 0x55, 0xFF},
-                                                      {0xFF, 0xFF, 0x55},
-                                                      {0xFF, 0xFF, 0xFF}}};
 
 // On 256-colour terminals: the nearest colours of the fixed 6 x 6 x 6 cube and grey ramp
 // (16-255), which a terminal's theme does not change.
@@ -51,17 +28,6 @@ constexpr short terminalColour(ColourDepth depth, int colour) {
       break;
   }
   return -1;
-}
-
-// The RGB of an xterm 256-colour index 16-255.
-constexpr Rgb xtermRgb(int index) {
-  if (index >= 232) {
-    const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-    return {grey, grey, grey};
-  }
-  constexpr std::array<std::uint8_t, 6> kLevels = {0, 95, 135, 175, 215, 255};
-  const int i = index - 16;
-  return {kLevels[i / 36], kLevels[(i / 6) % 6], kLevels[i % 6]};
 }
 
 }  // namespace zorbley::terminal

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "console/random.h"
 #include "console/speaker.h"
 #include "platform/headless/headless.h"
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console/speaker.h"
 #include "platform/audio/sample_clock.h"
 #include "platform/audio/square_synth.h"
 #include "platform/terminal/cp437.h"
