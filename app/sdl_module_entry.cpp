@@ -1,7 +1,5 @@
-// The SDL module's entry point: the sound card and the window game, for the program that
+// The SDL module's entry point: the sound device and the window game, for the program that
 // loads it (platform/sdl_module.h).
-#include <memory>
-
 #include "platform/audio/sdl_tone.h"
 #include "platform/sdl_module.h"
 #include "platform/window/window_game.h"
@@ -10,11 +8,7 @@ namespace {
 
 using zorbley::platform::SdlModule;
 
-std::unique_ptr<zorbley::audio::SoundCard> openSoundCard() {
-  return std::make_unique<zorbley::audio::SdlTone>(false);
-}
-
-constexpr SdlModule kModule{zorbley::platform::kSdlModuleVersion, &openSoundCard,
+constexpr SdlModule kModule{zorbley::platform::kSdlModuleVersion, &zorbley::audio::makeSdlDevice,
                             &zorbley::window::runWindowGame};
 
 }  // namespace

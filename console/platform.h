@@ -41,6 +41,8 @@ class ToneGenerator {
   virtual bool drive(SoundQueue& player, class Clock& clock) = 0;
   // For a player the console runs: the speaker changed at change.unit.
   virtual void toneChanged(const ToneChange& change) = 0;
+  // For a player the generator runs: a note has just been queued.
+  virtual void queued() {}
   // The player handed to drive() is about to go away: stop using it.
   virtual void detach() {}
 };

@@ -139,6 +139,7 @@ void Services::sound(int frequency, double duration, std::source_location where)
   while (!sound_.tryPush(note)) {
     wait([this] { return sound_.waiting() < SoundQueue::kCapacity; });
   }
+  if (deviceDrivesPlayer_) platform_.tone.queued();
   runPlayer();
 }
 

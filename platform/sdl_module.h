@@ -1,4 +1,4 @@
-// The part of the program that uses SDL, the sound card and the window, is a module of its own
+// The part of the program that uses SDL, the sound device and the window, is a module of its own
 // (zorbley-sdl.so), loaded only when a tune is to be heard or a window opened: the terminal game
 // without sound never maps SDL and the many libraries SDL brings along.
 //
@@ -11,19 +11,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/sound_output.h"
+#include "platform/audio/sound_device.h"
 #include "platform/window/window_game.h"
 
 namespace zorbley::platform {
 
 // Changes whenever SdlModule does.
-inline constexpr int kSdlModuleVersion = 1;
+inline constexpr int kSdlModuleVersion = 2;
 
 // What the module gives the program.
 struct SdlModule {
   int version;
-  // A speaker on the default sound device, opened by its drive().
-  std::unique_ptr<audio::SoundCard> (*openSoundCard)();
+  // The default sound device, closed until its open().
+  std::unique_ptr<audio::SoundDevice> (*makeSoundDevice)();
   // window::runWindowGame.
   int (*runWindowGame)(const window::WindowOptions& options);
 };

@@ -3,8 +3,9 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-#include <chrono>
-#include <thread>
+#include <mutex>
+
+#include "platform/audio/sound_output.h"
 
 namespace zorbley::audio {
 
@@ -32,76 +33,53 @@ void silenceLibraries() {
 
 }  // namespace
 
-SdlTone::~SdlTone() { close(); }
-
-bool SdlTone::drive(SoundQueue& player, Clock& clock) {
-  if (mute_ || !soundMayExist()) return false;
-  silenceLibraries();
+bool SdlDevice::open(Render render, void* context) {
+  close();
+  static std::once_flag silenced;
+  std::call_once(silenced, silenceLibraries);
   // SDL's audio start also starts its event subsystem, which would take SIGINT and SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   initialised_ = true;
-  clock_ = &clock;
-  renderer_.attach(&player);
+  render_ = render;
+  context_ = context;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(kSampleRate);
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kBufferSamples;
-  want.callback = &SdlTone::callback;
+  want.callback = &SdlDevice::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    renderer_.attach(nullptr);
-    clock_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    initialised_ = false;
+    close();
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-void SdlTone::callback(void* self, std::uint8_t* stream, int length) {
-  auto& tone = *static_cast<SdlTone*>(self);
-  tone.renderer_.render(reinterpret_cast<std::int16_t*>(stream),
-                        static_cast<std::size_t>(length) / sizeof(std::int16_t));
-  tone.quiet_.store(tone.renderer_.quiet(), std::memory_order_release);
+void SdlDevice::callback(void* self, std::uint8_t* stream, int length) {
+  auto& device = *static_cast<SdlDevice*>(self);
+  device.render_(device.context_, reinterpret_cast<std::int16_t*>(stream),
+                 static_cast<std::size_t>(length) / sizeof(std::int16_t));
 }
 
-void SdlTone::detach() {
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  renderer_.attach(nullptr);
-  SDL_UnlockAudioDevice(device_);
-  // The samples already handed to the device play out: wait for the fade, then two buffers.
-  if (!sounded_.load(std::memory_order_acquire)) {
-    close();
-    return;
-  }
-  using namespace std::chrono_literals;
-  const auto buffer = std::chrono::microseconds(kBufferSamples * 1'000'000 / kSampleRate);
-  const auto limit = std::chrono::steady_clock::now() + 200ms;
-  while (!quiet_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(buffer / 4);
-  }
-  std::this_thread::sleep_for(2 * buffer);
-  close();
-}
-
-void SdlTone::close() {
+void SdlDevice::close() {
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
-  renderer_.attach(nullptr);
-  clock_ = nullptr;
   if (initialised_) {
-    // Only what drive() started: a window may still be using SDL's video.
+    // Only what open() started: a window may still be using SDL's video.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     initialised_ = false;
   }
 }
+
+std::unique_ptr<SoundDevice> makeSdlDevice() { return std::make_unique<SdlDevice>(); }
+
+SdlTone::SdlTone(bool mute) : DeviceSpeaker(&makeSdlDevice, !mute && soundMayExist()) {}
 
 }  // namespace zorbley::audio

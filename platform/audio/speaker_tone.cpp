@@ -2,27 +2,21 @@
 
 #include <string>
 
+#include "platform/audio/sound_output.h"
 #include "platform/sdl_module.h"
 
 namespace zorbley::audio {
 
-bool SpeakerTone::drive(SoundQueue& player, Clock& clock) {
-  if (mute_ || !soundMayExist()) return false;
-  if (card_ == nullptr) {
-    std::string whyNot;
-    const platform::SdlModule* sdl = platform::loadSdlModule(whyNot);
-    if (sdl == nullptr) return false;
-    card_ = sdl->openSoundCard();
-  }
-  return card_->drive(player, clock);
+namespace {
+
+std::unique_ptr<SoundDevice> moduleDevice() {
+  std::string whyNot;
+  const platform::SdlModule* sdl = platform::loadSdlModule(whyNot);
+  return sdl != nullptr ? sdl->makeSoundDevice() : nullptr;
 }
 
-void SpeakerTone::detach() {
-  if (card_ != nullptr) card_->detach();
-}
+}  // namespace
 
-void SpeakerTone::close() {
-  if (card_ != nullptr) card_->close();
-}
+SpeakerTone::SpeakerTone(bool mute) : DeviceSpeaker(&moduleDevice, !mute && soundMayExist()) {}
 
 }  // namespace zorbley::audio

@@ -1,30 +1,18 @@
 // The real platform's speaker: the sound card through the SDL module, which is loaded only
-// when a player is to be driven where sound could be heard at all. Muted, without any sound
-// output, or when the module cannot be loaded, drive() declines and the console runs the
-// player on its clock, silently, with the same timings.
+// when a note is queued where sound could be heard at all, and then on the speaker's own
+// thread, so the game draws its first screen (and goes on) without waiting for SDL. Muted or
+// without any sound output, drive() declines and the console runs the player on its clock,
+// silently, with the same timings; where the module cannot be loaded the notes play silently
+// on the monotonic clock (see DeviceSpeaker).
 #pragma once
 
-#include <memory>
-
-#include "console/platform.h"
-#include "platform/audio/sound_output.h"
+#include "platform/audio/device_speaker.h"
 
 namespace zorbley::audio {
 
-class SpeakerTone final : public ToneGenerator {
+class SpeakerTone final : public DeviceSpeaker {
  public:
-  explicit SpeakerTone(bool mute) : mute_(mute) {}
-
-  bool drive(SoundQueue& player, Clock& clock) override;
-  void toneChanged(const ToneChange&) override {}
-  // Lets the last tone fade out, then closes the sound card.
-  void detach() override;
-  // Closes the sound card at once (the program is ending on a signal).
-  void close();
-
- private:
-  bool mute_;
-  std::unique_ptr<SoundCard> card_;
+  explicit SpeakerTone(bool mute);
 };
 
 }  // namespace zorbley::audio
