@@ -89,13 +89,6 @@ bool utf8Locale() {
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Notice lines for a terminal too small for the screen.
-std::array<std::string, 3> noticeLines(int lines, int columns) {
-  return {"Zorbley needs a terminal of at least 80 x 25.",
-          "This one is " + std::to_string(columns) + " x " + std::to_string(lines) + ".",
-          "Please make it larger."};
-}
-
 }  // namespace
 
 bool haveTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
@@ -189,23 +182,23 @@ bool Terminal::start(std::string& whyNot) {
   // The sequences of terminals that ignore the keypad mode, or of another family.
   for (const ExtraKey& extra : kExtraKeys) define_key(extra.sequence, extra.code);
   doupdate();  // the library's own start (alternate screen, keypad mode) goes out now
-  loadCapabilities();
-  if (cursorAddress_.empty()) {
+  writer_.emplace(Capabilities::fromTerminfo());
+  depth_ = writer_->capabilities().depth;
+  if (writer_->capabilities().cursorAddress.empty()) {
     const char* term = std::getenv("TERM");
     whyNot = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
     restore();
     return false;
   }
-  chooseColours();
   // Before the library's end: our colours off, our hidden cursor shown again.
   undo_.emplace_back([this] {
-    out_.clear();
-    emitControl(resetAttributes_.c_str());
-    emitControl(showCursor_.c_str());
+    writer_->out().clear();
+    writer_->leave();
     flush();
   });
   lines_ = LINES;
   columns_ = COLS;
+  writer_->setSize(lines_, columns_);
   started_ = true;
   return true;
 }
@@ -219,37 +212,6 @@ void Terminal::restore() {
   }
 }
 
-void Terminal::chooseColours() {
-  const int colours = tigetnum(const_cast<char*>("colors"));
-  const bool canColour = !setForeground_.empty() && !setBackground_.empty();
-  depth_ = !canColour       ? ColourDepth::Mono
-           : colours >= 256 ? ColourDepth::Cube256
-           : colours >= 16  ? ColourDepth::Sixteen
-           : colours >= 8   ? ColourDepth::Eight
-                            : ColourDepth::Mono;
-}
-
-void Terminal::loadCapabilities() {
-  const auto text = [](const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::string();
-    return std::string(value);
-  };
-  cursorAddress_ = text("cup");
-  resetAttributes_ = text("sgr0");
-  setForeground_ = text("setaf");
-  setBackground_ = text("setab");
-  bold_ = text("bold");
-  blink_ = text("blink");
-  reverse_ = text("rev");
-  hideCursor_ = text("civis");
-  showCursor_ = text("cnorm");
-  clearScreen_ = text("clear");
-  // Writing the last cell of the screen scrolls it unless the terminal defers the wrap.
-  lastCellScrolls_ =
-      tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
-}
-
 // --- Display ------------------------------------------------------------------------------
 
 void Terminal::present(const Console& console, bool cursorShown) {
@@ -259,33 +221,11 @@ void Terminal::present(const Console& console, bool cursorShown) {
   if (started_) draw(false);
 }
 
-void Terminal::emit(std::string_view bytes) { out_.append(bytes); }
-
-namespace {
-std::string* gControlOut = nullptr;
-int appendControl(int byte) {
-  gControlOut->push_back(static_cast<char>(byte));
-  return byte;
-}
-}  // namespace
-
-void Terminal::emitControl(const char* control) {
-  if (control == nullptr || *control == '\0') return;
-  // Through tputs: it turns the padding marks of older terminals into delays.
-  gControlOut = &out_;
-  tputs(control, 1, appendControl);
-  gControlOut = nullptr;
-}
-
-void Terminal::emitParameter(const std::string& capability, int value) {
-  if (capability.empty()) return;
-  emitControl(tiparm(capability.c_str(), value));
-}
-
 void Terminal::flush() {
+  std::string& out = writer_->out();
   std::size_t done = 0;
-  while (done < out_.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
+  while (done < out.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
@@ -293,180 +233,20 @@ void Terminal::flush() {
     }
   }
   bytesWritten_ += done;
-  out_.clear();
-}
-
-void Terminal::moveTo(int row, int column) {
-  if (row == atRow_ && column == atColumn_) return;
-  if (!cursorAddress_.empty()) emitControl(tiparm(cursorAddress_.c_str(), row, column));
-  atRow_ = row;
-  atColumn_ = column;
-}
-
-Terminal::Pen Terminal::penFor(std::uint8_t attribute) const {
-  Pen pen;
-  const int foreground = attribute & 15;
-  const int background = (attribute >> 4) & 7;
-  pen.blink = (attribute & 0x80) != 0;
-  switch (depth_) {
-    case ColourDepth::Mono:
-      pen.bold = foreground >= 8;
-      pen.reverse = background != 0;
-      break;
-    case ColourDepth::Eight:
-      pen.bold = foreground >= 8;
-      [[fallthrough]];
-    default:
-      pen.foreground = terminalColour(depth_, foreground);
-      pen.background = terminalColour(depth_, background);
-  }
-  return pen;
-}
-
-Terminal::Pen Terminal::borderPen() const {
-  Pen pen;
-  const int border = console_ != nullptr ? console_->borderColour & 15 : 0;
-  if (depth_ != ColourDepth::Mono) {
-    pen.foreground = terminalColour(depth_, border);
-    pen.background = terminalColour(depth_, border);
-  }
-  return pen;
-}
-
-void Terminal::usePen(const Pen& pen) {
-  if (penKnown_ && pen == pen_) return;
-  const bool dropsAttribute = !penKnown_ || (pen_.bold && !pen.bold) ||
-                              (pen_.blink && !pen.blink) || (pen_.reverse && !pen.reverse) ||
-                              (pen_.foreground >= 0 && pen.foreground < 0) ||
-                              (pen_.background >= 0 && pen.background < 0);
-  if (dropsAttribute) {
-    emitControl(resetAttributes_.c_str());
-    pen_ = Pen{};
-  }
-  if (pen.bold && !pen_.bold) emitControl(bold_.c_str());
-  if (pen.blink && !pen_.blink) emitControl(blink_.c_str());
-  if (pen.reverse && !pen_.reverse) emitControl(reverse_.c_str());
-  if (pen.foreground >= 0 && pen.foreground != pen_.foreground) {
-    emitParameter(setForeground_, pen.foreground);
-  }
-  if (pen.background >= 0 && pen.background != pen_.background) {
-    emitParameter(setBackground_, pen.background);
-  }
-  pen_ = pen;
-  penKnown_ = true;
-}
-
-void Terminal::put(int row, int column, const Pen& pen, char32_t glyph) {
-  if (lastCellScrolls_ && row == lines_ - 1 && column == columns_ - 1) return;
-  moveTo(row, column);
-  usePen(pen);
-  if (glyph < 0x80) {
-    out_.push_back(static_cast<char>(glyph));
-  } else {
-    emit(utf8(glyph));
-  }
-  // At the right edge the terminal's cursor is in a state best not relied on.
-  atColumn_ = column + 1 < columns_ ? column + 1 : -1;
-}
-
-void Terminal::showCursor(bool shown) {
-  if (cursorVisible_ == static_cast<int>(shown)) return;
-  emitControl(shown ? showCursor_.c_str() : hideCursor_.c_str());
-  cursorVisible_ = shown ? 1 : 0;
-}
-
-void Terminal::clearAll() {
-  emitControl(resetAttributes_.c_str());
-  pen_ = Pen{};
-  penKnown_ = true;
-  emitControl(clearScreen_.c_str());
-  atRow_ = atColumn_ = -1;
-  shownValid_ = false;
-}
-
-void Terminal::fillMargins() {
-  const int top = (lines_ - kRows) / 2;
-  const int left = (columns_ - kColumns) / 2;
-  const Pen pen = borderPen();
-  for (int y = 0; y < lines_; ++y) {
-    const bool inside = y >= top && y < top + kRows;
-    for (int x = 0; x < columns_; ++x) {
-      if (inside && x == left) {
-        x = left + kColumns - 1;
-        continue;
-      }
-      put(y, x, pen, U' ');
-    }
-  }
-  shownBorder_ = console_ != nullptr ? console_->borderColour & 15 : 0;
-}
-
-void Terminal::drawNotice() {
-  clearAll();
-  const auto lines = noticeLines(lines_, columns_);
-  const int top = std::max(0, (lines_ - static_cast<int>(lines.size())) / 2);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int row = top + static_cast<int>(i);
-    if (row >= lines_) break;
-    const std::string& text = lines[i];
-    const int width = std::min(static_cast<int>(text.size()), columns_);
-    const int left = std::max(0, (columns_ - width) / 2);
-    for (int k = 0; k < width; ++k) put(row, left + k, Pen{}, static_cast<char32_t>(text[k]));
-  }
-  showCursor(false);
-  flush();
-  noticeShown_ = true;
+  out.clear();
 }
 
 void Terminal::draw(bool full) {
   if (console_ == nullptr) return;
-  if (lines_ < kRows || columns_ < kColumns) {
-    if (full || !noticeShown_) drawNotice();
-    return;
-  }
-  if (noticeShown_) {
-    noticeShown_ = false;
-    full = true;
-  }
-  if (full) clearAll();
-  const int top = (lines_ - kRows) / 2;
-  const int left = (columns_ - kColumns) / 2;
-  const bool hasMargin = lines_ > kRows || columns_ > kColumns;
-  if (hasMargin && (full || shownBorder_ != (console_->borderColour & 15))) fillMargins();
-
+  writer_->draw(*console_, cursorShown_, full);
   // One write per present: the terminal shows the whole change at once.
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = console_->cells[r][c];
-      if (shownValid_ && shown_[r][c] == cell) continue;
-      shown_[r][c] = cell;
-      put(top + r, left + c, penFor(cell.attribute), glyphOf(cell.glyph));
-    }
-  }
-  shownValid_ = true;
-
-  if (cursorShown_) {
-    const int row = std::clamp(console_->cursorRow, 1, kRows);
-    const int column = std::clamp(console_->cursorColumn, 1, kColumns);
-    moveTo(top + row - 1, left + column - 1);
-    showCursor(true);
-  } else {
-    showCursor(false);
-  }
   flush();
 }
 
 void Terminal::redrawAll() {
   if (!started_) return;
-  shownBorder_ = -1;
-  cursorVisible_ = -1;
-  penKnown_ = false;
-  atRow_ = atColumn_ = -1;
-  if (console_ == nullptr) {
-    clearAll();
-    flush();
-    return;
-  }
+  writer_->setSize(lines_, columns_);
+  writer_->forget();
   draw(true);
 }
 
@@ -489,9 +269,8 @@ void Terminal::leave(int status) {
 
 void Terminal::suspend() {
   if (!started_) return;
-  out_.clear();
-  emitControl(resetAttributes_.c_str());
-  emitControl(showCursor_.c_str());
+  writer_->out().clear();
+  writer_->leave();
   flush();
   def_prog_mode();
   endwin();

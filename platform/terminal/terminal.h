@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "platform/terminal/palette.h"
+#include "platform/terminal/screen_writer.h"
 
 namespace zorbley::terminal {
 
@@ -53,36 +54,12 @@ class Terminal final : public Display, public KeySource, public Clock {
   void wake() override;
 
  private:
-  // The attributes text is written with.
-  struct Pen {
-    int foreground = -1;  // terminal colour; -1: the terminal's default
-    int background = -1;
-    bool bold = false;
-    bool blink = false;
-    bool reverse = false;
-    friend bool operator==(const Pen&, const Pen&) = default;
-  };
-
   void actOnSignals();
   [[noreturn]] void leave(int status);
   void suspend();
   void resize();
   void redrawAll();
   void draw(bool full);
-  void drawNotice();
-  void fillMargins();
-  void clearAll();
-  void loadCapabilities();
-  void chooseColours();
-  Pen penFor(std::uint8_t attribute) const;
-  Pen borderPen() const;
-  void usePen(const Pen& pen);
-  void put(int row, int column, const Pen& pen, char32_t glyph);
-  void moveTo(int row, int column);
-  void showCursor(bool shown);
-  void emit(std::string_view bytes);
-  void emitControl(const char* control);
-  void emitParameter(const std::string& capability, int value);
   void flush();
 
   std::vector<std::function<void()>> undo_;
@@ -95,27 +72,13 @@ class Terminal final : public Display, public KeySource, public Clock {
   std::int64_t epochNs_ = 0;
   ColourDepth depth_ = ColourDepth::Mono;
 
-  // The terminal's control strings.
-  std::string cursorAddress_, resetAttributes_, setForeground_, setBackground_, bold_, blink_,
-      reverse_, hideCursor_, showCursor_, clearScreen_;
-  bool lastCellScrolls_ = false;
-
-  // What the terminal shows, as far as this class knows.
-  std::string out_;
+  // What goes to the terminal: drawn by the writer, written out by flush().
+  std::optional<ScreenWriter> writer_;
   std::uint64_t bytesWritten_ = 0;
-  Pen pen_;
-  bool penKnown_ = false;
-  int atRow_ = -1;  // the terminal's cursor, from 0; -1: not known
-  int atColumn_ = -1;
-  int cursorVisible_ = -1;  // -1: not known
   const Console* console_ = nullptr;
   bool cursorShown_ = false;
-  std::array<std::array<Cell, kColumns>, kRows> shown_{};
-  bool shownValid_ = false;
-  int shownBorder_ = -1;
   int lines_ = 0;
   int columns_ = 0;
-  bool noticeShown_ = false;
 };
 
 }  // namespace zorbley::terminal

@@ -1,0 +1,297 @@
+#include "platform/terminal/screen_writer.h"
+
+#include <curses.h>
+#include <termcap.h>  // tputs
+
+#include <algorithm>
+
+#include "platform/terminal/cp437.h"
+
+namespace zorbley::terminal {
+
+namespace {
+
+// Notice lines for a terminal too small for the screen.
+std::array<std::string, 3> noticeLines(int lines, int columns) {
+  return {"Zorbley needs a terminal of at least 80 x 25.",
+          "This one is " + std::to_string(columns) + " x " + std::to_string(lines) + ".",
+          "Please make it larger."};
+}
+
+std::string* gControlOut = nullptr;
+int appendControl(int byte) {
+  gControlOut->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+}  // namespace
+
+Capabilities Capabilities::fromTerminfo() {
+  const auto text = [](const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::string();
+    return std::string(value);
+  };
+  const auto flag = [](const char* name) { return tigetflag(const_cast<char*>(name)) > 0; };
+  Capabilities caps;
+  caps.cursorAddress = text("cup");
+  caps.cursorLeft = text("cub1");
+  caps.resetAttributes = text("sgr0");
+  caps.setForeground = text("setaf");
+  caps.setBackground = text("setab");
+  caps.bold = text("bold");
+  caps.blink = text("blink");
+  caps.reverse = text("rev");
+  caps.hideCursor = text("civis");
+  caps.showCursor = text("cnorm");
+  caps.clearScreen = text("clear");
+  caps.clearToEnd = text("el");
+  caps.clearToStart = text("el1");
+  // Writing the last cell of the screen scrolls it unless the terminal defers the wrap.
+  caps.lastCellScrolls = flag("am") && !flag("xenl");
+  caps.backColourErase = flag("bce");
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  const bool canColour = !caps.setForeground.empty() && !caps.setBackground.empty();
+  caps.depth = !canColour       ? ColourDepth::Mono
+               : colours >= 256 ? ColourDepth::Cube256
+               : colours >= 16  ? ColourDepth::Sixteen
+               : colours >= 8   ? ColourDepth::Eight
+                                : ColourDepth::Mono;
+  return caps;
+}
+
+void ScreenWriter::setSize(int lines, int columns) {
+  lines_ = lines;
+  columns_ = columns;
+}
+
+void ScreenWriter::forget() {
+  shownValid_ = false;
+  shownBorder_ = -1;
+  cursorVisible_ = -1;
+  penKnown_ = false;
+  atRow_ = atColumn_ = -1;
+}
+
+void ScreenWriter::leave() {
+  emitControl(caps_.resetAttributes.c_str());
+  emitControl(caps_.showCursor.c_str());
+  penKnown_ = false;
+  cursorVisible_ = -1;
+}
+
+void ScreenWriter::emitControl(const char* control) {
+  if (control == nullptr || *control == '\0') return;
+  // Through tputs: it turns the padding marks of older terminals into delays.
+  gControlOut = &out_;
+  tputs(control, 1, appendControl);
+  gControlOut = nullptr;
+}
+
+void ScreenWriter::emitParameter(const std::string& capability, int value) {
+  if (capability.empty()) return;
+  emitControl(tiparm(capability.c_str(), value));
+}
+
+void ScreenWriter::moveTo(int row, int column) {
+  if (row == atRow_ && column == atColumn_) return;
+  if (caps_.cursorAddress.empty()) return;
+  const std::string address = tiparm(caps_.cursorAddress.c_str(), row, column);
+  // A step or a few back on the same row (a Backspace): the cursor-left control is shorter.
+  if (row == atRow_ && atColumn_ > column && !caps_.cursorLeft.empty()) {
+    const auto back = static_cast<std::size_t>(atColumn_ - column);
+    if (back * caps_.cursorLeft.size() < address.size()) {
+      for (std::size_t i = 0; i < back; ++i) emitControl(caps_.cursorLeft.c_str());
+      atColumn_ = column;
+      return;
+    }
+  }
+  emitControl(address.c_str());
+  atRow_ = row;
+  atColumn_ = column;
+}
+
+ScreenWriter::Pen ScreenWriter::penFor(std::uint8_t attribute) const {
+  Pen pen;
+  const int foreground = attribute & 15;
+  const int background = (attribute >> 4) & 7;
+  pen.blink = (attribute & 0x80) != 0;
+  switch (caps_.depth) {
+    case ColourDepth::Mono:
+      pen.bold = foreground >= 8;
+      pen.reverse = background != 0;
+      break;
+    case ColourDepth::Eight:
+      pen.bold = foreground >= 8;
+      [[fallthrough]];
+    default:
+      pen.foreground = terminalColour(caps_.depth, foreground);
+      pen.background = terminalColour(caps_.depth, background);
+  }
+  return pen;
+}
+
+ScreenWriter::Pen ScreenWriter::borderPen(int border) const {
+  Pen pen;
+  if (caps_.depth != ColourDepth::Mono) {
+    pen.foreground = terminalColour(caps_.depth, border);
+    pen.background = terminalColour(caps_.depth, border);
+  }
+  return pen;
+}
+
+void ScreenWriter::usePen(const Pen& pen) {
+  if (penKnown_ && pen == pen_) return;
+  const bool dropsAttribute = !penKnown_ || (pen_.bold && !pen.bold) ||
+                              (pen_.blink && !pen.blink) || (pen_.reverse && !pen.reverse) ||
+                              (pen_.foreground >= 0 && pen.foreground < 0) ||
+                              (pen_.background >= 0 && pen.background < 0);
+  if (dropsAttribute) {
+    emitControl(caps_.resetAttributes.c_str());
+    pen_ = Pen{};
+  }
+  if (pen.bold && !pen_.bold) emitControl(caps_.bold.c_str());
+  if (pen.blink && !pen_.blink) emitControl(caps_.blink.c_str());
+  if (pen.reverse && !pen_.reverse) emitControl(caps_.reverse.c_str());
+  if (pen.foreground >= 0 && pen.foreground != pen_.foreground) {
+    emitParameter(caps_.setForeground, pen.foreground);
+  }
+  if (pen.background >= 0 && pen.background != pen_.background) {
+    emitParameter(caps_.setBackground, pen.background);
+  }
+  pen_ = pen;
+  penKnown_ = true;
+}
+
+void ScreenWriter::put(int row, int column, const Pen& pen, char32_t glyph) {
+  if (caps_.lastCellScrolls && row == lines_ - 1 && column == columns_ - 1) return;
+  moveTo(row, column);
+  usePen(pen);
+  if (glyph < 0x80) {
+    out_.push_back(static_cast<char>(glyph));
+  } else {
+    out_.append(utf8(glyph));
+  }
+  // At the right edge the terminal's cursor is in a state best not relied on.
+  atColumn_ = column + 1 < columns_ ? column + 1 : -1;
+}
+
+void ScreenWriter::showCursor(bool shown) {
+  if (cursorVisible_ == static_cast<int>(shown)) return;
+  emitControl(shown ? caps_.showCursor.c_str() : caps_.hideCursor.c_str());
+  cursorVisible_ = shown ? 1 : 0;
+}
+
+void ScreenWriter::clearAll(const Pen& pen) {
+  emitControl(caps_.resetAttributes.c_str());
+  pen_ = Pen{};
+  penKnown_ = true;
+  usePen(pen);
+  emitControl(caps_.clearScreen.c_str());
+  atRow_ = atColumn_ = -1;
+  shownValid_ = false;
+}
+
+void ScreenWriter::fillMargins(int border, bool afterClear) {
+  const int top = (lines_ - kRows) / 2;
+  const int left = (columns_ - kColumns) / 2;
+  const Pen pen = borderPen(border);
+  // An erase paints the default colours on any terminal, and the pen's background where the
+  // terminal has back-colour erase: then a row's margin is one control, whatever its width.
+  const bool erases = pen == Pen{} || caps_.backColourErase;
+  shownBorder_ = border;
+  if (afterClear && erases) return;  // the clear painted them
+  if (erases && !caps_.clearToEnd.empty()) {
+    usePen(pen);
+    for (int y = 0; y < lines_; ++y) {
+      if (y < top || y >= top + kRows) {
+        moveTo(y, 0);
+        emitControl(caps_.clearToEnd.c_str());
+        continue;
+      }
+      if (left > 0) {
+        if (!caps_.clearToStart.empty()) {
+          moveTo(y, left - 1);
+          emitControl(caps_.clearToStart.c_str());
+        } else {
+          for (int x = 0; x < left; ++x) put(y, x, pen, U' ');
+        }
+      }
+      if (left + kColumns < columns_) {
+        moveTo(y, left + kColumns);
+        emitControl(caps_.clearToEnd.c_str());
+      }
+    }
+    return;
+  }
+  for (int y = 0; y < lines_; ++y) {
+    const bool inside = y >= top && y < top + kRows;
+    for (int x = 0; x < columns_; ++x) {
+      if (inside && x == left) {
+        x = left + kColumns - 1;
+        continue;
+      }
+      put(y, x, pen, U' ');
+    }
+  }
+}
+
+void ScreenWriter::drawNotice() {
+  clearAll(Pen{});
+  const auto lines = noticeLines(lines_, columns_);
+  const int top = std::max(0, (lines_ - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int row = top + static_cast<int>(i);
+    if (row >= lines_) break;
+    const std::string& text = lines[i];
+    const int width = std::min(static_cast<int>(text.size()), columns_);
+    const int left = std::max(0, (columns_ - width) / 2);
+    for (int k = 0; k < width; ++k) put(row, left + k, Pen{}, static_cast<char32_t>(text[k]));
+  }
+  showCursor(false);
+  noticeShown_ = true;
+}
+
+void ScreenWriter::draw(const Console& console, bool cursorShown, bool full) {
+  if (lines_ < kRows || columns_ < kColumns) {
+    if (full || !noticeShown_) drawNotice();
+    return;
+  }
+  if (noticeShown_) {
+    noticeShown_ = false;
+    full = true;
+  }
+  if (!shownValid_) full = true;
+  const int top = (lines_ - kRows) / 2;
+  const int left = (columns_ - kColumns) / 2;
+  const bool hasMargin = lines_ > kRows || columns_ > kColumns;
+  const int border = console.borderColour & 15;
+  if (full) {
+    // With back-colour erase the clear itself paints the margins in the border colour.
+    clearAll(hasMargin && caps_.backColourErase ? borderPen(border) : Pen{});
+    if (hasMargin) fillMargins(border, true);
+  } else if (hasMargin && shownBorder_ != border) {
+    fillMargins(border, false);
+  }
+
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = console.cells[r][c];
+      if (shownValid_ && shown_[r][c] == cell) continue;
+      shown_[r][c] = cell;
+      put(top + r, left + c, penFor(cell.attribute), glyphOf(cell.glyph));
+    }
+  }
+  shownValid_ = true;
+
+  if (cursorShown) {
+    const int row = std::clamp(console.cursorRow, 1, kRows);
+    const int column = std::clamp(console.cursorColumn, 1, kColumns);
+    moveTo(top + row - 1, left + column - 1);
+    showCursor(true);
+  } else {
+    showCursor(false);
+  }
+}
+
+}  // namespace zorbley::terminal
