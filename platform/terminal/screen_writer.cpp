@@ -3,7 +3,12 @@
 #include <curses.h>
 #include <termcap.h>  // tputs
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+
+extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whose macros clash
 
 #include "platform/terminal/cp437.h"
 
@@ -58,6 +63,14 @@ Capabilities Capabilities::fromTerminfo() {
                : colours >= 8   ? ColourDepth::Eight
                                 : ColourDepth::Mono;
   return caps;
+}
+
+Capabilities Capabilities::ofType(const char* name) {
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int error = 0;
+  const int status = setupterm(name, devNull, &error);
+  if (devNull >= 0) ::close(devNull);
+  return status == 0 ? fromTerminfo() : Capabilities{};
 }
 
 void ScreenWriter::setSize(int lines, int columns) {

@@ -35,6 +35,10 @@ struct Capabilities {
 
   // Those of the terminal the terminfo library has set up (newterm or setupterm).
   static Capabilities fromTerminfo();
+  // Those of terminal type `name` in the terminfo data base, with no terminal at hand (for
+  // measuring and testing the writer); set up for the terminfo library as well. Empty
+  // (no cursorAddress) when the type is unknown.
+  static Capabilities ofType(const char* name);
 };
 
 class ScreenWriter {
