@@ -5,6 +5,7 @@
 //   tune    plays the probe tune, then ends
 //   fail    a failing locate: the failure report
 //   pause   a long pause on the monotonic clock
+//   beep    one bell note, then a long pause
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -75,6 +76,14 @@ void pause(Services& io) {
   io.waitUntilMonotonic(io.monotonicSeconds(), 3600);
 }
 
+void beep(Services& io) {
+  io.clearScreen();
+  io.locate(1, 1);
+  io.printText("Beeped");
+  io.sound(800, 4.5);
+  io.waitUntilMonotonic(io.monotonicSeconds(), 3600);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +105,7 @@ int main(int argc, char** argv) {
   if (mode == "keys") keys(io);
   if (mode == "tune") tune(io);
   if (mode == "pause") pause(io);
+  if (mode == "beep") beep(io);
   if (mode == "fail") io.locate(26, 1);
   return 0;
 }

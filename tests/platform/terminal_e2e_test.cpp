@@ -382,6 +382,64 @@ TEST(ProbeSound, MutedTheSdlModuleIsNeverLoaded) {
   EXPECT_EQ(exitCode(pty.waitExit(30s)), 128 + SIGTERM);
 }
 
+// The program's threads that are SDL's own (its audio thread, its drivers' helpers).
+int sdlThreads(pid_t pid) {
+  int count = 0;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("SDL", 0) == 0) ++count;
+  }
+  return count;
+}
+
+TEST(ProbeSound, TheFirstScreenComesBeforeTheSdlModule) {
+  // A sound device is there, but nothing has been played yet at the colour question.
+  const std::string file =
+      ::testing::TempDir() + "zorbley_first_" + std::to_string(getpid()) + ".raw";
+  PtySession pty{kProgram,
+                 {},
+                 PtyOptions{25, 80, "xterm-256color",
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+  ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
+  EXPECT_FALSE(mapsSdl(pty.pid()));
+  pty.signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty.waitExit(30s)), 128 + SIGTERM);
+  std::filesystem::remove(file);
+}
+
+TEST(ProbeSound, TheDeviceClosesAfterAQuietSecondAndSdlsThreadsGo) {
+  const std::string file =
+      ::testing::TempDir() + "zorbley_beep_" + std::to_string(getpid()) + ".raw";
+  PtySession pty{kProbe,
+                 {"beep"},
+                 PtyOptions{25, 80, "xterm-256color",
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+  ASSERT_TRUE(pty.waitForText(1, 1, "Beeped")) << pty.screenDump();
+  // The bell's 0.25 s, a quiet second, then the device closes and SDL's audio ends with it.
+  ASSERT_TRUE(pty.waitFor([&] { return std::filesystem::exists(file); }, 10s))
+      << "the device never opened";
+  EXPECT_TRUE(pty.waitFor([&] { return sdlThreads(pty.pid()) == 0; }, 10s))
+      << sdlThreads(pty.pid()) << " of SDL's threads still run";
+  pty.signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty.waitExit(30s)), 128 + SIGTERM);
+  // The bell sounded whole: 4.5 ticks, 144 units.
+  const std::vector<std::int16_t> x = readSamples(file);
+  std::filesystem::remove(file);
+  const double half = 0.5 * audio::SquareSynth::kLevel * 32767;
+  std::size_t first = 0, last = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::abs(x[i]) >= half) {
+      if (first == 0) first = i;
+      last = i;
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(last + 1 - first), 144.0 * 48000 * 2048 / 1193182, 3.0);
+}
+
 TEST(ProbeSound, WithoutTheSdlModuleTheTuneEndsSilently) {
   // A copy of the probe with no module beside it: a driver is named, but nothing is played.
   const std::filesystem::path dir =
