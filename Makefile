@@ -24,8 +24,11 @@ FUZZ_SECONDS ?= 60
 fuzz: deps-test
 	./fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: deps-test build
-	./build/release/bench/zorbley_bench
+# Google Benchmark figures (see the README); the terminal's own figures: bench/platform/run.sh.
+bench: deps-test
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	./build/bench/bench/zorbley_bench
 
 deps:
 	./scripts/install-deps.sh play

@@ -3,6 +3,6 @@
 # Usage: bench/platform/run.sh [seconds to wait idle, default 30]
 set -eu
 cd "$(dirname "$0")/../.."
-cmake --preset release >/dev/null
-cmake --build --preset release --target zorbley zorbley_platform_probe zorbley_terminal_bench
-exec ./build/release/tests/platform/zorbley_terminal_bench "${1:-30}"
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+exec ./build/bench/tests/platform/zorbley_terminal_bench "${1:-30}"
