@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = ZORBLEY_PROGRAM;
 const std::string kProbe = ZORBLEY_PROBE;
+const std::string kRawEcho = ZORBLEY_RAW_ECHO;
 
 // CPU time of the process (all threads), in nanoseconds, at the kernel's tick resolution.
 std::uint64_t cpuNs(pid_t pid) {
@@ -200,15 +201,19 @@ void idleMenuAfterAGame(const Setting& setting, int seconds) {
 }
 
 // Keys typed into the probe's line entry, each timed to its echo, alternating with the same
-// key typed at a pseudo-terminal whose program (sleep) leaves the echo to the kernel.
+// key typed at a pseudo-terminal whose program (sleep) leaves the echo to the kernel, and at
+// one whose program does nothing but echo (raw_echo.cpp): the least any program that sleeps
+// between keys can do on this machine.
 void typing(const Setting& setting) {
   std::vector<std::string> arguments = {"screen"};
   for (const std::string& argument : setting.arguments) arguments.push_back(argument);
   PtySession pty{kProbe, arguments, optionsFor(setting)};
   PtySession kernel{"/bin/sleep", {"3600"}};
+  PtySession raw{kRawEcho, {}};
   if (!pty.waitForText(20, 1, "Type: ")) return;
   pty.drain(std::chrono::milliseconds(200));
   kernel.drain(std::chrono::milliseconds(100));
+  raw.drain(std::chrono::milliseconds(100));
   const auto echo = [](PtySession& session, const char* key) {
     const std::size_t before = session.output().size();
     const auto start = Clock::now();
@@ -219,27 +224,33 @@ void typing(const Setting& setting) {
     session.drain(std::chrono::milliseconds(2));
     return std::pair{us, static_cast<double>(session.output().size() - before)};
   };
-  std::vector<double> latencies, kernelLatencies, digitBytes, backspaceBytes;
+  std::vector<double> latencies, kernelLatencies, rawLatencies, digitBytes, backspaceBytes;
   for (int i = 0; i < 2000; ++i) {
     const bool digit = i % 2 == 0;
     const char* key = digit ? "7" : "\x7f";
-    // Which goes first alternates too, so neither always meets a warmer cache.
-    const bool gameFirst = (i / 2) % 2 == 0;
-    std::pair<double, double> game{}, own{};
-    if (gameFirst) game = echo(pty, key);
-    own = echo(kernel, key);
-    if (!gameFirst) game = echo(pty, key);
-    latencies.push_back(game.first);
-    kernelLatencies.push_back(own.first);
-    (digit ? digitBytes : backspaceBytes).push_back(game.second);
+    // Which goes first turns round too, so none always meets a warmer cache.
+    PtySession* order[3] = {&pty, &kernel, &raw};
+    std::rotate(order, order + i % 3, order + 3);
+    for (PtySession* session : order) {
+      const auto [us, bytes] = echo(*session, key);
+      if (session == &pty) {
+        latencies.push_back(us);
+        (digit ? digitBytes : backspaceBytes).push_back(bytes);
+      } else {
+        (session == &kernel ? kernelLatencies : rawLatencies).push_back(us);
+      }
+    }
   }
   const double median = percentile(latencies, 0.5);
   const double kernelMedian = percentile(kernelLatencies, 0.5);
+  const double rawMedian = percentile(rawLatencies, 0.5);
   std::printf(
-      "key to echo (%s): median %.0f us, p99 %.0f us, max %.0f us; the kernel's echo in the "
-      "same run: median %.0f us, p99 %.0f us: %.2fx the kernel's (%zu keys each)\n",
+      "key to echo (%s): median %.0f us, p99 %.0f us, max %.0f us; in the same run the "
+      "kernel's echo: median %.0f us, p99 %.0f us; a bare echo program: median %.0f us: the "
+      "game %.2fx the kernel's, the bare program %.2fx (%zu keys each)\n",
       setting.label, median, percentile(latencies, 0.99), percentile(latencies, 1.0),
-      kernelMedian, percentile(kernelLatencies, 0.99), median / kernelMedian, latencies.size());
+      kernelMedian, percentile(kernelLatencies, 0.99), rawMedian, median / kernelMedian,
+      rawMedian / kernelMedian, latencies.size());
   std::printf("bytes for one typed digit: median %.0f, max %.0f; for a Backspace: median %.0f, "
               "max %.0f\n",
               percentile(digitBytes, 0.5), percentile(digitBytes, 1.0),

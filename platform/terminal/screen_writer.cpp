@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whose macros clash
 
@@ -15,6 +17,9 @@ extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whos
 namespace zorbley::terminal {
 
 namespace {
+
+// Rows of cells are compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // Notice lines for a terminal too small for the screen.
 std::array<std::string, 3> noticeLines(int lines, int columns) {
@@ -109,17 +114,21 @@ void ScreenWriter::emitParameter(const std::string& capability, int value) {
 void ScreenWriter::moveTo(int row, int column) {
   if (row == atRow_ && column == atColumn_) return;
   if (caps_.cursorAddress.empty()) return;
-  const std::string address = tiparm(caps_.cursorAddress.c_str(), row, column);
+  const char* address = nullptr;
   // A step or a few back on the same row (a Backspace): the cursor-left control is shorter.
+  // No terminal's cursor address is under 4 bytes, so up to 3 need no comparison.
   if (row == atRow_ && atColumn_ > column && !caps_.cursorLeft.empty()) {
     const auto back = static_cast<std::size_t>(atColumn_ - column);
-    if (back * caps_.cursorLeft.size() < address.size()) {
+    const std::size_t left = back * caps_.cursorLeft.size();
+    if (left > 3) address = tiparm(caps_.cursorAddress.c_str(), row, column);
+    if (left <= 3 || left < std::strlen(address)) {
       for (std::size_t i = 0; i < back; ++i) emitControl(caps_.cursorLeft.c_str());
       atColumn_ = column;
       return;
     }
   }
-  emitControl(address.c_str());
+  if (address == nullptr) address = tiparm(caps_.cursorAddress.c_str(), row, column);
+  emitControl(address);
   atRow_ = row;
   atColumn_ = column;
 }
@@ -288,6 +297,11 @@ void ScreenWriter::draw(const Console& console, bool cursorShown, bool full) {
   }
 
   for (int r = 0; r < kRows; ++r) {
+    // Most rows are as shown: one comparison of the row finds that out.
+    if (shownValid_ && std::memcmp(shown_[r].data(), console.cells[r].data(),
+                                   sizeof shown_[r]) == 0) {
+      continue;
+    }
     for (int c = 0; c < kColumns; ++c) {
       const Cell& cell = console.cells[r][c];
       if (shownValid_ && shown_[r][c] == cell) continue;
