@@ -139,6 +139,18 @@ Translated KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
     if (!event.repeat) result.command = KeyCommand::ToggleFullScreen;
     return result;
   }
+  // Where a window manager takes Alt+F4 for itself this never comes; without one the window
+  // closes all the same.
+  if (keysym.scancode == SDL_SCANCODE_F4 && (keysym.mod & KMOD_ALT) != 0 && !ctrl) {
+    result.command = KeyCommand::Close;
+    dropText_ = true;
+    return result;
+  }
+  if (alt && !ctrl && keysym.sym == SDLK_p) {
+    if (!event.repeat) result.command = KeyCommand::ToggleSquarePixels;
+    dropText_ = true;
+    return result;
+  }
   if (std::optional<Key> key = find(kControlKeys, keysym.scancode)) {
     result.keys.push_back(*key);
     return result;
