@@ -360,6 +360,7 @@ void WindowPlatform::show(Instant time) {
     SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, border.red, border.green, border.blue));
     drawText(window, render::PixelRect{0, 0, render::kTextWidth, render::kTextHeight});
     SDL_UpdateWindowSurface(window_);
+    lastDrawn_ = render::PixelRect{0, 0, window->w, window->h};
     stale_ = false;
     shownBorder_ = image_.borderColour;
   } else {
@@ -371,6 +372,7 @@ void WindowPlatform::show(Instant time) {
     if (x1 <= x0 || y1 <= y0) return;
     const SDL_Rect rect = drawText(window, render::PixelRect{x0, y0, x1 - x0, y1 - y0});
     if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    lastDrawn_ = render::PixelRect{rect.x, rect.y, rect.w, rect.h};
   }
   ++framesShown_;
 }

@@ -58,6 +58,8 @@ class WindowPlatform final : public Display, public KeySource, public Clock {
   void setPixelShape(render::PixelShape shape);
   // Pictures put on the window so far (a redraw that changes nothing is not made).
   std::uint64_t framesShown() const { return framesShown_; }
+  // The window pixels the last picture drew.
+  const render::PixelRect& lastDrawn() const { return lastDrawn_; }
   const render::FrameRenderer& frame() const { return renderer_; }
   SDL_Window* sdlWindow() const { return window_; }
 
@@ -101,6 +103,7 @@ class WindowPlatform final : public Display, public KeySource, public Clock {
   bool interrupted_ = false;
   bool stale_ = true;  // the window needs the picture again (exposed, resized, first frame)
   std::uint64_t framesShown_ = 0;
+  render::PixelRect lastDrawn_;
 };
 
 }  // namespace zorbley::window
