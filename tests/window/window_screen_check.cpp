@@ -15,6 +15,7 @@
 //   ctrl-c     Ctrl-C typed in the window (130)
 //   destroy    the window destroyed by the check, another client (0)
 //   server     the X server ended (3, and one line naming the display)
+//   session    E typed at the main menu, End The Session (0)
 // Exit status: 0 when every check passed, 1 when one failed, 77 when it cannot run here (no
 // Xvfb, no font, no window manager); under CI=true what cannot run fails instead.
 //
@@ -598,14 +599,15 @@ int main(int argc, char** argv) {
     else if (arg == "--end") options.end = value;
   }
   for (; i < argc; ++i) options.program.push_back(argv[i]);
-  const std::vector<std::string> ends = {"close", "wm-close", "alt-f4", "ctrl-c", "destroy",
-                                         "server"};
+  const std::vector<std::string> ends = {"close",   "wm-close", "alt-f4", "ctrl-c",
+                                         "destroy", "server",   "session"};
   if (options.program.empty() ||
       std::find(ends.begin(), ends.end(), options.end) == ends.end()) {
     std::fprintf(stderr,
                  "usage: window_screen_check [--xvfb PATH] [--screen WxH] [--wm PATH] [--keys TEXT]"
                  " [--shot FILE] [--toggle-shape] [--full-screen]\n"
-                 "  [--end close|wm-close|alt-f4|ctrl-c|destroy|server] -- PROGRAM ARGS...\n");
+                 "  [--end close|wm-close|alt-f4|ctrl-c|destroy|server|session] -- PROGRAM "
+                 "ARGS...\n");
     return 2;
   }
   const auto missing = [](const std::string& path) {
@@ -708,6 +710,8 @@ int main(int argc, char** argv) {
     } else if (options.end == "destroy") {
       XDestroyWindow(display, window);
       XFlush(display);
+    } else if (options.end == "session") {
+      typeKeys(display, window, "E");
     } else if (options.end == "server") {
       XCloseDisplay(display);
       display = nullptr;
