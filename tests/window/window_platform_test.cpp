@@ -55,8 +55,8 @@ class WindowTest : public ::testing::Test {
 
   explicit WindowTest(int scale = 1, bool squarePixels = true)
       : window(font, clock, WindowSettings{false, scale, squarePixels}) {
-    for (auto& row : console.cells) row.fill(Cell{' ', 0x1F});
-    console.borderColour = 1;
+    console.setColour(15, 1, 1);  // white on blue (0x1F), blue border
+    console.clearScreen();
     window.pollKey();  // the window's own first events: shown, exposed
   }
 
@@ -122,9 +122,9 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, ShowsTheRenderedFrame) {
-  console.cells[0][0] = Cell{'Z', 0x1E};
-  console.cells[24][79] = Cell{1, 0x4F};
-  console.cells[12][40] = Cell{219, 0x06};
+  console.poke(1, 1, Cell{'Z', 0x1E});
+  console.poke(25, 80, Cell{1, 0x4F});
+  console.poke(13, 41, Cell{219, 0x06});
   window.present(console, false);
   EXPECT_EQ(window.frame().pixel(0, 0), render::kPalette[1]);
   // Square pixels at 1x: a window of 704 x 440, the text area 640 x 400 amid a border of a
@@ -138,7 +138,7 @@ TEST_F(WindowTest, ShowsTheRenderedFrame) {
 }
 
 TEST_F(WindowTest, BlinkingCellChangesWithTheBlinkOnly) {
-  console.cells[17][26] = Cell{'W', 0x9F};
+  console.poke(18, 27, Cell{'W', 0x9F});
   window.present(console, false);
   const std::uint64_t first = window.framesShown();
   const int x = kBorderWidth + 26 * 8 + 1, y = kBorderHeight + 17 * 16 + 1;
@@ -275,15 +275,15 @@ class ScaledWindowTest : public WindowTest {
 };
 
 TEST_F(ScaledWindowTest, WholeMultipleScalingIsSharp) {
-  console.cells[3][5] = Cell{'g', 0x1A};
-  console.borderColour = 4;
+  console.poke(4, 6, Cell{'g', 0x1A});
+  console.setColour(std::nullopt, std::nullopt, 4);
   window.present(console, false);
   expectTextShown(2, 64, 40);
 }
 
 TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
-  for (auto& row : console.cells) row.fill(Cell{' ', 0x11});  // all blue
-  console.borderColour = 2;
+  console.setColour(1, 1, 2);  // all blue, green border
+  console.clearScreen();
   window.present(console, false);
   SDL_SetWindowSize(window.sdlWindow(), 1500, 1200);
   window.waitUntil(clock.time);
@@ -311,9 +311,9 @@ TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
 TEST_F(WindowTest, SmallWindowShowsTheTextShrunk) {
   // A block of cells all white (white on white), in the middle of a screen with a green border.
   for (int r = 8; r < 17; ++r) {
-    for (int c = 30; c < 50; ++c) console.cells[r][c] = Cell{'x', 0x77};
+    for (int c = 30; c < 50; ++c) console.poke(r + 1, c + 1, Cell{'x', 0x77});
   }
-  console.borderColour = 2;
+  console.setColour(std::nullopt, std::nullopt, 2);
   window.present(console, false);
   SDL_SetWindowSize(window.sdlWindow(), 400, 400);
   window.waitUntil(clock.time);
@@ -333,8 +333,8 @@ class TallWindowTest : public WindowTest {
 
 // As on a 4:3 monitor: 640 x 400 shown as 640 x 480 in a window of 704 x 528.
 TEST_F(TallWindowTest, TextAreaIsShownAsOnAFourByThreeMonitor) {
-  for (auto& row : console.cells) row.fill(Cell{' ', 0x77});  // all white
-  console.borderColour = 4;
+  console.setColour(7, 7, 4);  // all white, red border
+  console.clearScreen();
   window.present(console, false);
   int width = 0, height = 0;
   const std::vector<Uint32> pixels = readBack(width, height);
@@ -376,7 +376,7 @@ TEST_F(TallWindowTest, AltPTogglesSquarePixels) {
 // A blink draws again only the window pixels of the blinking cell, whatever the size, and the
 // picture is then the same as one drawn whole.
 TEST_F(TallWindowTest, BlinkRedrawsOnlyTheBlinkingCellAtAnySize) {
-  console.cells[17][26] = Cell{'W', 0x9F};
+  console.poke(18, 27, Cell{'W', 0x9F});
   for (const auto& [w, h] : {std::pair{704, 528}, {1000, 700}, {1366, 768}, {500, 300}}) {
     SDL_SetWindowSize(window.sdlWindow(), w, h);
     window.present(console, false);
