@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "console/services.h"
+#include "game/screens.h"
 #include "platform/audio/sdl_tone.h"
 #include "platform/render/font.h"
 #include "platform/window/system_time.h"
 #include "platform/window/window_platform.h"
-#include "game/screens.h"
 
 namespace zorbley::window {
 

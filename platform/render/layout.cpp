@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-
 namespace zorbley::render {
 
 namespace {
 
 // a * b / c to the nearest whole number, for sizes (no overflow for any screen).
-int scaled(long long a, long long b, long long c) { return static_cast<int>((2 * a * b + c) / (2 * c)); }
+int scaled(long long a, long long b, long long c) {
+  return static_cast<int>((2 * a * b + c) / (2 * c));
+}
 
 }  // namespace
 

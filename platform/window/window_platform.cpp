@@ -110,8 +110,8 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
   SDL_GetDisplayUsableBounds(0, &usable);
   usable.h -= kDecorationHeight;
   if (settings.scale > 0 || (usable.w >= width && usable.h >= height)) {
-    const int scale = settings.scale > 0 ? settings.scale
-                                         : render::wholeScaleFitting(usable.w, usable.h, shape_);
+    const int scale =
+        settings.scale > 0 ? settings.scale : render::wholeScaleFitting(usable.w, usable.h, shape_);
     width *= scale;
     height *= scale;
   } else {
@@ -120,8 +120,8 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     width = std::max(1, fit.width * render::kViewWidth / render::kShownTextWidth);
     height = std::max(1, fit.height * viewHeight / render::shownTextHeight(shape_));
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     failed("cannot open a window");
@@ -292,8 +292,8 @@ void WindowPlatform::handle(const SDL_Event& event) {
 bool WindowPlatform::layOut(SDL_Surface* window) {
   place_ = render::placeText(window->w, window->h, shape_);
   if (scaler_.targetWidth() != place_.width || scaler_.targetHeight() != place_.height) {
-    scaler_ = render::SharpScaler(render::kTextWidth, render::kTextHeight, place_.width,
-                                  place_.height);
+    scaler_ =
+        render::SharpScaler(render::kTextWidth, render::kTextHeight, place_.width, place_.height);
   }
   // The stretch mixes the pixels' bytes: it works in the window's own four-byte format, or
   // in one of its own then copied over.
@@ -317,9 +317,9 @@ bool WindowPlatform::layOut(SDL_Surface* window) {
 SDL_Rect WindowPlatform::drawText(SDL_Surface* window, const render::PixelRect& part) {
   // The changed pixels into the window's format...
   const auto* frame = reinterpret_cast<const std::uint8_t*>(renderer_.pixels());
-  const std::size_t from = static_cast<std::size_t>(kTextArea.y + part.y) *
-                               render::FrameRenderer::kPitch +
-                           static_cast<std::size_t>(kTextArea.x + part.x) * 4;
+  const std::size_t from =
+      static_cast<std::size_t>(kTextArea.y + part.y) * render::FrameRenderer::kPitch +
+      static_cast<std::size_t>(kTextArea.x + part.x) * 4;
   auto* into = static_cast<std::uint8_t*>(text_->pixels) +
                static_cast<std::ptrdiff_t>(part.y) * text_->pitch + part.x * 4;
   SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGBA32, frame + from,
@@ -357,7 +357,8 @@ void WindowPlatform::show(Instant time) {
   if (stale_) {
     if (!layOut(window)) return;
     const render::Rgb border = render::kPalette[image_.borderColour & 15];
-    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, border.red, border.green, border.blue));
+    SDL_FillRect(window, nullptr,
+                 SDL_MapRGB(window->format, border.red, border.green, border.blue));
     drawText(window, render::PixelRect{0, 0, render::kTextWidth, render::kTextHeight});
     SDL_UpdateWindowSurface(window_);
     lastDrawn_ = render::PixelRect{0, 0, window->w, window->h};
@@ -367,8 +368,10 @@ void WindowPlatform::show(Instant time) {
     // Only the cells that changed (a blink: just the blinking cells) go to the screen.
     const int x0 = std::max(changed->x, kTextArea.x) - kTextArea.x;
     const int y0 = std::max(changed->y, kTextArea.y) - kTextArea.y;
-    const int x1 = std::min(changed->x + changed->width, kTextArea.x + kTextArea.width) - kTextArea.x;
-    const int y1 = std::min(changed->y + changed->height, kTextArea.y + kTextArea.height) - kTextArea.y;
+    const int x1 =
+        std::min(changed->x + changed->width, kTextArea.x + kTextArea.width) - kTextArea.x;
+    const int y1 =
+        std::min(changed->y + changed->height, kTextArea.y + kTextArea.height) - kTextArea.y;
     if (x1 <= x0 || y1 <= y0) return;
     const SDL_Rect rect = drawText(window, render::PixelRect{x0, y0, x1 - x0, y1 - y0});
     if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);

@@ -23,16 +23,17 @@ void noteGone(unsigned long window) {
 
 int letErrorPass(Display*, XErrorEvent* error) {
   // A request about a window that is no more: when it is ours, someone else destroyed it.
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) noteGone(error->resourceid);
+  if (error->error_code == BadWindow || error->error_code == BadDrawable)
+    noteGone(error->resourceid);
   return 0;
 }
 
 int connectionLost(Display* display) {
   const char* name = display != nullptr ? DisplayString(display) : nullptr;
   char line[256];
-  const int length = std::snprintf(line, sizeof line,
-                                   "zorbley: the connection to the display '%s' was lost\n",
-                                   name != nullptr ? name : "");
+  const int length =
+      std::snprintf(line, sizeof line, "zorbley: the connection to the display '%s' was lost\n",
+                    name != nullptr ? name : "");
   if (length > 0) {
     const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
     static_cast<void>(written);

@@ -137,8 +137,7 @@ TEST(SharpScaler, APartDrawnAloneIsAsInTheWholePicture) {
     }
     const PixelRect part = scaler.targetOf(cell);
     scaler.scale(source.pixels.data(), source.width, picture.pixels.data(), width, part);
-    EXPECT_EQ(picture.pixels, stretched(source, width, height).pixels)
-        << width << " x " << height;
+    EXPECT_EQ(picture.pixels, stretched(source, width, height).pixels) << width << " x " << height;
     // Only about the cell's own share of the picture is drawn again.
     const double sx = double(width) / source.width, sy = double(height) / source.height;
     EXPECT_LE(part.width, cell.width * sx + 3) << width;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,8 +13,6 @@
 
 #include "console/services.h"
 #include "platform/render/layout.h"
-
-#include <algorithm>
 
 namespace zorbley::window {
 namespace {

@@ -26,11 +26,6 @@
 // worked out here from its definition: each axis scaled up by the smallest whole multiple that
 // reaches the size, then linearly down to it.
 // The game's headers come first: X11's macros (None, Status, Bool ...) must not meet them.
-#include "platform/headless/headless.h"
-#include "platform/render/font.h"
-#include "platform/render/frame_renderer.h"
-#include "game/screens.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -53,6 +48,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "game/screens.h"
+#include "platform/headless/headless.h"
+#include "platform/render/font.h"
+#include "platform/render/frame_renderer.h"
 
 namespace {
 
@@ -155,8 +155,8 @@ std::optional<int> startXvfb(const Options& options, pid_t& pid) {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     const std::string fdText = std::to_string(fd), screen = options.screen + "x24";
-    execlp(options.xvfb.c_str(), options.xvfb.c_str(), "-displayfd", fdText.c_str(), "-screen",
-           "0", screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp(options.xvfb.c_str(), options.xvfb.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
+           screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -269,7 +269,8 @@ struct Mix {
 };
 
 std::vector<Mix> sharpAxis(int source, int target) {
-  const int multiple = std::max(1, static_cast<int>(std::ceil(static_cast<double>(target) / source)));
+  const int multiple =
+      std::max(1, static_cast<int>(std::ceil(static_cast<double>(target) / source)));
   const int upscaled = source * multiple;
   std::vector<Mix> mixes;
   for (int i = 0; i < target; ++i) {
@@ -301,7 +302,8 @@ std::vector<std::string> stretchedMismatches(const Picture& picture,
     for (int x = 0; x < w && bad < 8; ++x) {
       const Mix& column = columns[static_cast<std::size_t>(x)];
       const render::Rgb got = picture.at(left + x, top + y);
-      const double have[3] = {static_cast<double>(got.red), static_cast<double>(got.green), static_cast<double>(got.blue)};
+      const double have[3] = {static_cast<double>(got.red), static_cast<double>(got.green),
+                              static_cast<double>(got.blue)};
       for (int c = 0; c < 3; ++c) {
         const auto across = [&](int sy) {
           return channel(frame, column.first, sy, c) * (1 - column.weight) +
@@ -358,8 +360,11 @@ std::vector<std::string> cellMismatches(const Picture& picture, const render::Fr
   }
   const render::Rgb border = render::kPalette[expected.borderColour];
   const int right = left + kTextWidth * scale, bottom = top + kTextHeight * scale;
-  for (const auto& [x, y] : {std::pair{0, 0}, {left - 1, top}, {right, bottom - 1},
-                             {left, bottom}, {picture.width - 1, picture.height - 1}}) {
+  for (const auto& [x, y] : {std::pair{0, 0},
+                             {left - 1, top},
+                             {right, bottom - 1},
+                             {left, bottom},
+                             {picture.width - 1, picture.height - 1}}) {
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
     if (!(picture.at(x, y) == border)) {
       wrong.push_back("the border around the text is not in the border colour at " +
@@ -380,7 +385,8 @@ std::vector<std::string> proportionMismatches(const Picture& picture,
   for (int y = 0; y < kTextHeight; ++y) {
     for (int x = 0; x < kTextWidth; ++x) {
       if (frame.pixel(kTextLeft + x, kTextTop + y) == border) continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+      y1 = std::max(y1, y + 1);
     }
   }
   int px0 = picture.width, py0 = picture.height, px1 = -1, py1 = -1;
@@ -396,7 +402,8 @@ std::vector<std::string> proportionMismatches(const Picture& picture,
   if (px1 < 0) return {"the window shows nothing but the border colour"};
   // The same stretch of the marks on the screen as of the whole text area.
   const double sx = place.width / kTextWidth, sy = place.height / kTextHeight;
-  const double want[4] = {place.x + x0 * sx, place.y + y0 * sy, place.x + x1 * sx, place.y + y1 * sy};
+  const double want[4] = {place.x + x0 * sx, place.y + y0 * sy, place.x + x1 * sx,
+                          place.y + y1 * sy};
   const int got[4] = {px0, py0, px1, py1};
   char text[200];
   std::snprintf(text, sizeof text,
@@ -407,8 +414,9 @@ std::vector<std::string> proportionMismatches(const Picture& picture,
   measured = text;
   for (int i = 0; i < 4; ++i) {
     if (std::abs(got[i] - want[i]) > 2) {
-      wrong.push_back(measured + "; expected " + std::to_string(static_cast<int>(want[2] - want[0])) +
-                      " x " + std::to_string(static_cast<int>(want[3] - want[1])) + " at " +
+      wrong.push_back(measured + "; expected " +
+                      std::to_string(static_cast<int>(want[2] - want[0])) + " x " +
+                      std::to_string(static_cast<int>(want[3] - want[1])) + " at " +
                       std::to_string(static_cast<int>(want[0])) + "," +
                       std::to_string(static_cast<int>(want[1])));
       break;
@@ -426,8 +434,8 @@ struct Expectation {
 
 std::vector<std::string> mismatches(const Picture& picture, const Expectation& expected,
                                     const render::Font& font, std::string& measured) {
-  if (expected.size && (picture.width != expected.size->first ||
-                        picture.height != expected.size->second)) {
+  if (expected.size &&
+      (picture.width != expected.size->first || picture.height != expected.size->second)) {
     return {"the window is " + std::to_string(picture.width) + " x " +
             std::to_string(picture.height) + ", not " + std::to_string(expected.size->first) +
             " x " + std::to_string(expected.size->second)};
@@ -476,7 +484,8 @@ void sendKey(Display* display, Window window, KeySym symbol, unsigned state) {
   for (const KeySym modifier : modifiers) sendKeyEvent(display, window, modifier, 0, KeyPress);
   sendKeyEvent(display, window, symbol, state, KeyPress);
   sendKeyEvent(display, window, symbol, state, KeyRelease);
-  for (const KeySym modifier : modifiers) sendKeyEvent(display, window, modifier, state, KeyRelease);
+  for (const KeySym modifier : modifiers)
+    sendKeyEvent(display, window, modifier, state, KeyRelease);
   XFlush(display);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
@@ -591,18 +600,23 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) break;
     const std::string value = argv[++i];
-    if (arg == "--xvfb") options.xvfb = value;
-    else if (arg == "--screen") options.screen = value;
-    else if (arg == "--wm") options.wm = value;
-    else if (arg == "--keys") options.keys = unescape(value);
-    else if (arg == "--shot") options.shot = value;
-    else if (arg == "--end") options.end = value;
+    if (arg == "--xvfb")
+      options.xvfb = value;
+    else if (arg == "--screen")
+      options.screen = value;
+    else if (arg == "--wm")
+      options.wm = value;
+    else if (arg == "--keys")
+      options.keys = unescape(value);
+    else if (arg == "--shot")
+      options.shot = value;
+    else if (arg == "--end")
+      options.end = value;
   }
   for (; i < argc; ++i) options.program.push_back(argv[i]);
   const std::vector<std::string> ends = {"close",   "wm-close", "alt-f4", "ctrl-c",
                                          "destroy", "server",   "session"};
-  if (options.program.empty() ||
-      std::find(ends.begin(), ends.end(), options.end) == ends.end()) {
+  if (options.program.empty() || std::find(ends.begin(), ends.end(), options.end) == ends.end()) {
     std::fprintf(stderr,
                  "usage: window_screen_check [--xvfb PATH] [--screen WxH] [--wm PATH] [--keys TEXT]"
                  " [--shot FILE] [--toggle-shape] [--full-screen]\n"
@@ -689,8 +703,7 @@ int main(int argc, char** argv) {
     if (ok) {
       sendKey(display, window, XK_F11, 0);
       expected.size = windowed;
-      ok = waitForScreen(display, window, expected, *font.font, "the window again after F11",
-                         last);
+      ok = waitForScreen(display, window, expected, *font.font, "the window again after F11", last);
     }
   }
   if (ok) {
@@ -726,8 +739,8 @@ int main(int argc, char** argv) {
     } else {
       game = 0;
       if (*status != want) {
-        std::fprintf(stderr, "FAIL: the program ended with status %d, not %d (%s)\n", *status,
-                     want, options.end.c_str());
+        std::fprintf(stderr, "FAIL: the program ended with status %d, not %d (%s)\n", *status, want,
+                     options.end.c_str());
         ok = false;
       }
     }
@@ -752,7 +765,7 @@ int main(int argc, char** argv) {
   if (display != nullptr) XCloseDisplay(display);
   stop(wm);
   stop(server);
-  if (ok) std::printf("PASS: every picture as expected; ended by %s as expected\n",
-                      options.end.c_str());
+  if (ok)
+    std::printf("PASS: every picture as expected; ended by %s as expected\n", options.end.c_str());
   return ok ? 0 : 1;
 }
