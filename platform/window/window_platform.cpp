@@ -134,9 +134,10 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + reason);
   }
-  x11::watch(window_);
   // Events the game has no use for are not even queued, so they never end a wait.
   for (const Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
+  // On X, the news of the window's end (the other window system events stay ignored).
+  x11::watch(window_);
   SDL_StartTextInput();
   if (settings.fullScreen) setFullScreen(true);
 }
