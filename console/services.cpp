@@ -146,9 +146,11 @@ double Services::timerSeconds() {
   return static_cast<double>(platform_.clock.ticksSinceMidnight()) * kSecondsPerTick;
 }
 
-double Services::monotonicSeconds() {
-  return static_cast<double>(platform_.clock.now() / kPeriodsPerTick) * kSecondsPerTick;
+double Services::monotonicTicks() {
+  return static_cast<double>(platform_.clock.now() / kPeriodsPerTick);
 }
+
+double Services::monotonicSeconds() { return monotonicTicks() * kSecondsPerTick; }
 
 void Services::waitUntilMonotonic(double since, double seconds) {
   const auto passed = [&] { return monotonicSeconds() - since >= seconds; };

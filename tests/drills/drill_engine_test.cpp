@@ -33,11 +33,11 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   EXPECT_EQ(s.drillLetter, "A");
   EXPECT_EQ(s.questionNumber, 3);
   EXPECT_EQ(s.solo.correct, 2);
-  EXPECT_NEAR(s.solo.totalTime, 9, 3 * kTick);
+  EXPECT_NEAR(secondsOf(s.solo.totalTime), 9, 3 * kTick);
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  2  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  66.7 percentile"));
   EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds", s.solo.totalTime)));
+            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds", secondsOf(s.solo.totalTime))));
   EXPECT_EQ(trimmedRow(h, 19), atColumn(29, "PRESS ENTER TO CONTINUE"));
   // Two chirp phrases per question.
   EXPECT_EQ(notesAt(2500), 6u);
@@ -53,7 +53,7 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  33.3 percentile"));
   EXPECT_EQ(trimmedRow(h, 15), atColumn(24, h.io.formatUsing("Your total time is #####.## seconds",
-                                                             game.session.solo.totalTime)));
+                                                             secondsOf(game.session.solo.totalTime))));
 }
 
 TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
@@ -215,7 +215,7 @@ TEST_F(OnePlayerGame, AnswerTimeRunsFromTheQuestionOnTheScreenToEnter) {
   answer('A', {true, 0});  // typed at once: the answer took no time
   play();
   // The first answer's time alone: the second took none.
-  EXPECT_NEAR(game.session.solo.totalTime, 2.5, kTick);
+  EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 2.5, kTick);
   EXPECT_EQ(game.session.lastAnswerTime, 0);
 }
 
@@ -224,7 +224,7 @@ TEST_F(OnePlayerGame, AnswerTimesStayRightAcrossMidnight) {
   h.keys.type("A").line("1");
   answer('A', {true, 3});
   play();
-  EXPECT_NEAR(game.session.solo.totalTime, 3, kTick);
+  EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 3, kTick);
 }
 
 TEST_F(OnePlayerGame, TextAnswersReadAsTheirLeadingNumber) {
@@ -274,7 +274,7 @@ TEST_F(OnePlayerGame, TenThousandSecondsOverflowTheFourPlaceTime) {
   EXPECT_EQ(line.substr(0, 20), "Your total time is %");
   EXPECT_EQ(trimmedRow(h, 15),
             atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
-                                          game.session.solo.totalTime)));
+                                          secondsOf(game.session.solo.totalTime))));
 }
 
 TEST_F(OnePlayerGame, OneGameSoundsChirpsRightTuneAndGameOverTune) {
