@@ -100,6 +100,8 @@ class Services final : private ConsoleHooks {
   void bell() override;
   [[noreturn]] void fail(int error, int place) override;
   void runPlayer();
+  // Waits until every queued note has sounded, waiting ones included.
+  void playOut();
   std::optional<Instant> nextSoundEvent() const;
 
   Platform platform_;
