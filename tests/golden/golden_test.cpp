@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -54,7 +55,7 @@ struct Scenario {
 
 struct Shot {
   std::string why;
-  decltype(Console::cells) cells{};
+  std::array<std::array<Cell, kColumns>, kRows> cells{};
   int border = 0;
   int cursorRow = 1;
   int cursorColumn = 1;
@@ -251,8 +252,8 @@ class Player final : public KeySource, public Display {
 
  private:
   static Shot shot(const Console& console, bool cursorShown, std::string why) {
-    return Shot{std::move(why), console.cells, console.borderColour, console.cursorRow,
-                console.cursorColumn, cursorShown};
+    return Shot{std::move(why), console.cells(), console.borderColour(), console.cursorRow(),
+                console.cursorColumn(), cursorShown};
   }
 
   headless::ScriptedKeys& script_;
