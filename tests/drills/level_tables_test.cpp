@@ -199,8 +199,9 @@ TEST(LevelTables, TheLowestAndHighestRandomValuesDrawEachRangesEnds) {
     for (const PlainLevel& row : drill.levels) {
       for (const bool highest : {false, true}) {
         for (const int draw : {1, 2}) {
-          SCOPED_TRACE(std::string(drill.name) + " " + row.level + (highest ? " highest" : " lowest") +
-                       " value at draw " + std::to_string(draw));
+          SCOPED_TRACE(std::string(drill.name) + " " + row.level +
+                       (highest ? " highest" : " lowest") + " value at draw " +
+                       std::to_string(draw));
           h.io.random().state = stateBefore(draw, highest);
           Question q;
           drill.rules.makeOperands(h.io, upper(row.level), q);

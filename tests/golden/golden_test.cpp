@@ -170,7 +170,8 @@ std::string fileText(const Scenario& scenario, const std::vector<Shot>& shots) {
   return out.str();
 }
 
-// --- Playing a scenario ---------------------------------------------------------------------------
+// --- Playing a scenario
+// ---------------------------------------------------------------------------
 
 // The answer to the question on row 15, worked out from the numbers shown there.
 std::optional<double> answerOnScreen(const Console& console) {
@@ -245,15 +246,17 @@ class Player final : public KeySource, public Display {
     }
   }
 
-  void finish(const Console& console) { shots.push_back(shot(console, false, "the program has ended")); }
+  void finish(const Console& console) {
+    shots.push_back(shot(console, false, "the program has ended"));
+  }
 
   std::size_t inputsLeft() const { return inputs_.size(); }
   std::vector<Shot> shots;
 
  private:
   static Shot shot(const Console& console, bool cursorShown, std::string why) {
-    return Shot{std::move(why), console.cells(), console.borderColour(), console.cursorRow(),
-                console.cursorColumn(), cursorShown};
+    return Shot{std::move(why),      console.cells(),        console.borderColour(),
+                console.cursorRow(), console.cursorColumn(), cursorShown};
   }
 
   headless::ScriptedKeys& script_;
@@ -262,7 +265,8 @@ class Player final : public KeySource, public Display {
   bool inPause_ = false;
 };
 
-// --- Comparing ------------------------------------------------------------------------------------
+// --- Comparing
+// ------------------------------------------------------------------------------------
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -325,49 +329,49 @@ std::string differences(const std::string& expected, const std::string& actual,
   return out.str();
 }
 
-// --- The scenarios ----------------------------------------------------------------------------------
+// --- The scenarios
+// ----------------------------------------------------------------------------------
 
 const Scenario kScenarios[] = {
     {"one_player_colour_addition",
      "Colour answer Y, one player (Ann): main menu, a refused key, the addition drill at levels A "
      "and L, refused level keys and a refused count, right and wrong answers, both report forms, "
      "M back to the main menu, a key that is no choice, End The Session.",
-     {key("Y"), line("1"), line("Ann"), key("A"), key("@"), key("`"), key("N"), key("a"),
-      line("0"), key("\r"), line("2"), right(2), wrong(3), key("\r"), key("L"), line("1"),
-      right(4), key("\r"), key("m"), key("x"), key("E")}},
+     {key("Y"), line("1"), line("Ann"), key("A"),  key("@"), key("`"), key("N"),
+      key("a"), line("0"), key("\r"),   line("2"), right(2), wrong(3), key("\r"),
+      key("L"), line("1"), right(4),    key("\r"), key("m"), key("x"), key("E")}},
     {"one_player_plain_subtraction_multiplication",
      "Colour answer N, one player (Bob): the subtraction drill at levels B and L, the "
      "multiplication drill at levels A and L, right and wrong answers, then End The Session.",
-     {key("N"), line("1"), line("Bob"), key("S"), key("b"), line("1"), wrong(1), key("\r"),
-      key("L"), line("1"), right(2), key("\r"), key("M"), key("M"), key("A"), line("1"), right(1),
-      key("\r"), key("l"), line("1"), wrong(5), key("\r"), key("M"), key("e")}},
+     {key("N"), line("1"), line("Bob"), key("S"),  key("b"), line("1"), wrong(1), key("\r"),
+      key("L"), line("1"), right(2),    key("\r"), key("M"), key("M"),  key("A"), line("1"),
+      right(1), key("\r"), key("l"),    line("1"), wrong(5), key("\r"), key("M"), key("e")}},
     {"one_player_other_colour_division_information",
      "Colour answer x (neither colour nor plain), one player (Cy): the division drill at levels A "
      "and L, the information pages, the legal pages with and without the form, End The Session.",
-     {key("x"), line("1"), line("Cy"), key("D"), key("A"), line("1"), right(2), key("\r"),
-      key("L"), line("1"), wrong(2), key("\r"), key("M"), key("I"), key("\r"), key("\r"),
-      key("L"), key("\r"), key("V"), key("\r"), key("l"), key("\r"), key("P"), key("E")}},
+     {key("x"), line("1"), line("Cy"), key("D"),  key("A"), line("1"), right(2),  key("\r"),
+      key("L"), line("1"), wrong(2),   key("\r"), key("M"), key("I"),  key("\r"), key("\r"),
+      key("L"), key("\r"), key("V"),   key("\r"), key("l"), key("\r"), key("P"),  key("E")}},
     {"two_players_colour_first_four_verdicts",
      "Colour answer Y, two players (Ann, Bob): games of one question each giving the verdicts "
      "NO WINNER, TIE GAME, POINTS ARE TIED for player 1 and for player 2, each played again by the "
      "same pair; then no other game, Change Player Status to one player, End The Session.",
-     {key("Y"), line("2"), line("Ann"), line("Bob"),
-      key("A"), key("A"), line("1"), wrong(1), wrong(2), key("\r"), key("Y"), key("Y"),
-      key("S"), key("E"), line("1"), right(2), right(2), key("\r"), key("y"), key("q"), key("y"),
-      key("M"), key("B"), line("1"), right(1), right(2), key("\r"), key("Y"), key("Y"),
-      key("D"), key("B"), line("1"), right(2), right(1), key("\r"), key("z"), key("N"),
-      key("C"), line("1"), line("Dee"), key("E")}},
+     {key("Y"),  line("2"), line("Ann"), line("Bob"), key("A"),    key("A"),  line("1"),
+      wrong(1),  wrong(2),  key("\r"),   key("Y"),    key("Y"),    key("S"),  key("E"),
+      line("1"), right(2),  right(2),    key("\r"),   key("y"),    key("q"),  key("y"),
+      key("M"),  key("B"),  line("1"),   right(1),    right(2),    key("\r"), key("Y"),
+      key("Y"),  key("D"),  key("B"),    line("1"),   right(2),    right(1),  key("\r"),
+      key("z"),  key("N"),  key("C"),    line("1"),   line("Dee"), key("E")}},
     {"two_players_plain_last_four_verdicts",
      "Colour answer N, two players (Ann, Bob): games of one question each giving the verdicts IS "
      "THE WINNER and WINS WITH THE MOST CORRECT ANSWERS for each player; a new pair between them, "
      "the information page from a two-player menu, then End The Session.",
-     {key("N"), line("2"), line("Ann"), line("Bob"),
-      key("A"), key("L"), line("1"), right(1), wrong(2), key("\r"), key("Y"), key("N"),
-      line("2"), line("Cy"), line("Dee"),
-      key("S"), key("l"), line("1"), wrong(2), right(1), key("\r"), key("y"), key("y"),
-      key("M"), key("L"), line("1"), right(2), wrong(1), key("\r"), key("Y"), key("Y"),
-      key("D"), key("L"), line("1"), wrong(1), right(2), key("\r"), key("n"),
-      key("I"), key("\r"), key("\r"), key("E")}},
+     {key("N"),    line("2"), line("Ann"), line("Bob"), key("A"),  key("L"),  line("1"),
+      right(1),    wrong(2),  key("\r"),   key("Y"),    key("N"),  line("2"), line("Cy"),
+      line("Dee"), key("S"),  key("l"),    line("1"),   wrong(2),  right(1),  key("\r"),
+      key("y"),    key("y"),  key("M"),    key("L"),    line("1"), right(2),  wrong(1),
+      key("\r"),   key("Y"),  key("Y"),    key("D"),    key("L"),  line("1"), wrong(1),
+      right(2),    key("\r"), key("n"),    key("I"),    key("\r"), key("\r"), key("E")}},
 };
 
 std::string goldenPath(const Scenario& scenario) {
