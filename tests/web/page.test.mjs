@@ -227,8 +227,8 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
         new KeyboardEvent('keydown', { key: '\u00EB', code: 'KeyE', cancelable: true })));
     await page.evaluate(() => window.dispatchEvent(
         new KeyboardEvent('keydown', { key: '\u20AC', code: 'KeyE', cancelable: true })));
-    await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('Zo\u0089 ')),
-                               null, kWait);
+    await page.waitForFunction(
+        () => window.zorbley.text().some((r) => r.includes('Zo\u0089\u0000')), null, kWait);
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
