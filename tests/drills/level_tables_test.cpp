@@ -231,16 +231,35 @@ TEST(LevelTables, TheLowestAndHighestRandomValuesDrawEachRangesEnds) {
       }
     }
   }
-  // Division keeps drawing until a pair divides evenly, so its first draws are not what the
-  // question shows; its rows' ends are checked on the drawing rule itself.
+  // Division keeps drawing until a pair divides evenly, so a pinned draw shows only when the
+  // pair it belongs to is taken. At levels A to H the search draws the dividend, the beep's
+  // pitch, then the divisor: each end is pinned on a copy of the game's row whose other range
+  // is one number that makes the pair divide (a divisor of 1; a dividend of twice the divisor).
+  // Levels I to L reseed from the clock before they draw, so there the drawing rule itself is
+  // checked on the game's ranges.
   const double highestValue = 1.0 - 1.0 / 2147483648.0;
   for (const DivisionRow& row : kDivision) {
-    SCOPED_TRACE(std::string("division ") + row.level);
-    const DivisionLevel& got = divisionLevel(upper(row.level));
-    EXPECT_EQ(drawWhole(got.dividendLow, got.dividendHigh, 0), row.dividend.lo);
-    EXPECT_EQ(drawWhole(got.dividendLow, got.dividendHigh, highestValue), row.dividend.hi);
-    EXPECT_EQ(drawWhole(got.divisorLow, got.divisorHigh, 0), row.divisor.lo);
-    EXPECT_EQ(drawWhole(got.divisorLow, got.divisorHigh, highestValue), row.divisor.hi);
+    const DivisionLevel& game = divisionLevel(upper(row.level));
+    for (const bool highest : {false, true}) {
+      SCOPED_TRACE(std::string("division ") + row.level + (highest ? " highest" : " lowest"));
+      const double dividend = highest ? row.dividend.hi : row.dividend.lo;
+      const double divisor = highest ? row.divisor.hi : row.divisor.lo;
+      if (row.search == kByQuotientText) {
+        const double r = highest ? highestValue : 0;
+        EXPECT_EQ(drawWhole(game.dividendLow, game.dividendHigh, r), dividend);
+        EXPECT_EQ(drawWhole(game.divisorLow, game.divisorHigh, r), divisor);
+        continue;
+      }
+      DivisionLevel byOne = game;
+      byOne.divisorLow = byOne.divisorHigh = 1;
+      h.io.random().state = stateBefore(1, highest);
+      DivisionSearch search;
+      EXPECT_EQ(searchDivision(h.io, byOne, search).dividend, dividend);
+      DivisionLevel twice = game;
+      twice.dividendLow = twice.dividendHigh = 2 * divisor;
+      h.io.random().state = stateBefore(3, highest);
+      EXPECT_EQ(searchDivision(h.io, twice, search).divisor, divisor);
+    }
   }
 }
 
