@@ -348,10 +348,14 @@ const Scenario kScenarios[] = {
       right(1), key("\r"), key("l"),    line("1"), wrong(5), key("\r"), key("M"), key("e")}},
     {"one_player_other_colour_division_information",
      "Colour answer x (neither colour nor plain), one player (Cy): the division drill at levels A "
-     "and L, the information pages, the legal pages with and without the form, End The Session.",
-     {key("x"), line("1"), line("Cy"), key("D"),  key("A"), line("1"), right(2),  key("\r"),
-      key("L"), line("1"), wrong(2),   key("\r"), key("M"), key("I"),  key("\r"), key("\r"),
-      key("L"), key("\r"), key("V"),   key("\r"), key("l"), key("\r"), key("P"),  key("E")}},
+     "and L, the information pages, the legal pages with and without the form; then Change "
+     "Player Status to two players (Ed, Flo) for one addition game won with the most correct "
+     "answers in equal time, no other game, End The Session.",
+     {key("x"),  line("1"), line("Cy"), key("D"),  key("A"),   line("1"),   right(2),
+      key("\r"), key("L"),  line("1"),  wrong(2),  key("\r"),  key("M"),    key("I"),
+      key("\r"), key("\r"), key("L"),   key("\r"), key("V"),   key("\r"),   key("l"),
+      key("\r"), key("P"),  key("C"),   line("2"), line("Ed"), line("Flo"), key("A"),
+      key("A"),  line("1"), right(1),   wrong(1),  key("\r"),  key("n"),    key("E")}},
     {"two_players_colour_first_four_verdicts",
      "Colour answer Y, two players (Ann, Bob): games of one question each giving the verdicts "
      "NO WINNER, TIE GAME, POINTS ARE TIED for player 1 and for player 2, each played again by the "
