@@ -185,10 +185,10 @@ Translated KeyTranslator::text(std::string_view utf8) {
   }
   while (!utf8.empty()) {
     const char32_t c = nextCharacter(utf8);
-    if (std::optional<std::uint8_t> byte = render::cp437Byte(c)) {
-      result.keys.push_back(Key{*byte, textScan_});
-      textScan_ = 0;  // the key's scan code goes with its first character only
-    }
+    // A character code page 437 has no glyph for is still a key: one without a character.
+    const std::optional<std::uint8_t> byte = render::cp437Byte(c);
+    result.keys.push_back(Key{byte.value_or(0), textScan_});
+    textScan_ = 0;  // the key's scan code goes with its first character only
   }
   textScan_ = 0;
   return result;
