@@ -145,14 +145,15 @@ void terminalTypedDigit(benchmark::State& state) {
   writer.draw(console, true, true);
   writer.out().clear();
   std::size_t bytes = 0;
+  const std::uint8_t attribute = console.at(24, 7).attribute;
   for (auto _ : state) {
-    console.at(24, 7).glyph = '7';
-    console.cursorColumn = 8;
+    console.poke(24, 7, Cell{'7', attribute});
+    console.locate(24, 8);
     writer.draw(console, true, false);
     if (!backspace) bytes = writer.out().size();
     writer.out().clear();
-    console.at(24, 7).glyph = ' ';
-    console.cursorColumn = 7;
+    console.poke(24, 7, Cell{' ', attribute});
+    console.locate(24, 7);
     writer.draw(console, true, false);
     if (backspace) bytes = writer.out().size();
     writer.out().clear();

@@ -287,7 +287,7 @@ void ScreenWriter::draw(const Console& console, bool cursorShown, bool full) {
   const int top = (lines_ - kRows) / 2;
   const int left = (columns_ - kColumns) / 2;
   const bool hasMargin = lines_ > kRows || columns_ > kColumns;
-  const int border = console.borderColour & 15;
+  const int border = console.borderColour() & 15;
   if (full) {
     // With back-colour erase the clear itself paints the margins in the border colour.
     clearAll(hasMargin && caps_.backColourErase ? borderPen(border) : Pen{});
@@ -298,12 +298,12 @@ void ScreenWriter::draw(const Console& console, bool cursorShown, bool full) {
 
   for (int r = 0; r < kRows; ++r) {
     // Most rows are as shown: one comparison of the row finds that out.
-    if (shownValid_ && std::memcmp(shown_[r].data(), console.cells[r].data(),
+    if (shownValid_ && std::memcmp(shown_[r].data(), console.cells()[r].data(),
                                    sizeof shown_[r]) == 0) {
       continue;
     }
     for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = console.cells[r][c];
+      const Cell& cell = console.cells()[r][c];
       if (shownValid_ && shown_[r][c] == cell) continue;
       shown_[r][c] = cell;
       put(top + r, left + c, penFor(cell.attribute), glyphOf(cell.glyph));
@@ -312,8 +312,8 @@ void ScreenWriter::draw(const Console& console, bool cursorShown, bool full) {
   shownValid_ = true;
 
   if (cursorShown) {
-    const int row = std::clamp(console.cursorRow, 1, kRows);
-    const int column = std::clamp(console.cursorColumn, 1, kColumns);
+    const int row = std::clamp(console.cursorRow(), 1, kRows);
+    const int column = std::clamp(console.cursorColumn(), 1, kColumns);
     moveTo(top + row - 1, left + column - 1);
     showCursor(true);
   } else {

@@ -94,9 +94,8 @@ struct Rig {
 
 // The line entry as the game shows it: typed text at row 20 and the cursor after it.
 void typeAt(Console& console, int column, char glyph) {
-  console.at(20, column).glyph = static_cast<std::uint8_t>(glyph);
-  console.cursorRow = 20;
-  console.cursorColumn = glyph == ' ' ? column : column + 1;
+  console.poke(20, column, Cell{static_cast<std::uint8_t>(glyph), console.at(20, column).attribute});
+  console.locate(20, glyph == ' ' ? column : column + 1);
 }
 
 TEST(ScreenWriter, ABackspaceTakesAFewBytesWhereTheTerminalHasCursorLeft) {
@@ -200,11 +199,12 @@ TEST(ScreenWriter, ScatteredChangesDrawTheConsoleExactly) {
   for (int round = 0; round < 200; ++round) {
     const int changes = 1 + static_cast<int>(next() % 6);
     for (int i = 0; i < changes; ++i) {
-      Cell& cell = rig.console.cells[next() % kRows][next() % kColumns];
-      cell.glyph = static_cast<std::uint8_t>('A' + next() % 26);
+      const int row = 1 + static_cast<int>(next() % kRows);
+      const int column = 1 + static_cast<int>(next() % kColumns);
+      rig.console.poke(row, column, Cell{static_cast<std::uint8_t>('A' + next() % 26), 7});
     }
-    rig.console.cursorRow = 1 + static_cast<int>(next() % kRows);
-    rig.console.cursorColumn = 1 + static_cast<int>(next() % kColumns);
+    rig.console.locate(1 + static_cast<int>(next() % kRows),
+                       1 + static_cast<int>(next() % kColumns));
     rig.draw(next() % 2 == 0);
   }
   const int top = (30 - kRows) / 2;
@@ -212,7 +212,7 @@ TEST(ScreenWriter, ScatteredChangesDrawTheConsoleExactly) {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
       ASSERT_EQ(rig.emulator.character(top + r, left + c),
-                static_cast<char32_t>(rig.console.cells[r][c].glyph))
+                static_cast<char32_t>(rig.console.cells()[r][c].glyph))
           << "row " << r + 1 << " column " << c + 1;
     }
   }
