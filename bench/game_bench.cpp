@@ -46,9 +46,9 @@ void wholeGame(benchmark::State& state, char drill) {
     presents += h.display.presents();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 100);
-  state.counters["per_question"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 100,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_question"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 100,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["presents_per_game"] =
       static_cast<double>(presents) / static_cast<double>(state.iterations());
 }
@@ -65,8 +65,8 @@ void speakerRenderer(benchmark::State& state) {
   SoundQueue queue;
   audio::SpeakerRenderer renderer;
   renderer.attach(&queue);
-  const std::array<Note, 6> tune = {{{523, 3}, {659, 16}, {784, 29}, {1047, 3}, {37, 32},
-                                     {8000, 16}}};
+  const std::array<Note, 6> tune = {
+      {{523, 3}, {659, 16}, {784, 29}, {1047, 3}, {37, 32}, {8000, 16}}};
   std::size_t next = 0;
   std::vector<std::int16_t> buffer(512);
   for (auto _ : state) {
@@ -98,8 +98,7 @@ void fillMenu(Console& console) {
 }
 
 const terminal::Capabilities& xterm() {
-  static const terminal::Capabilities caps =
-      terminal::Capabilities::ofType("xterm-256color");
+  static const terminal::Capabilities caps = terminal::Capabilities::ofType("xterm-256color");
   return caps;
 }
 

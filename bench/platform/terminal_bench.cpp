@@ -13,15 +13,15 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/device_speaker.h"
@@ -91,9 +91,8 @@ struct Setting {
 const Setting kNoDevice{"no sound device", {}, {}};
 const Setting kMuted{"--mute", {"--mute"}, {}};
 const Setting kDevice{"with a device (SDL dummy)", {}, {"SDL_AUDIODRIVER=dummy"}};
-const Setting kDiskDevice{"with a device (SDL disk)",
-                          {},
-                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}};
+const Setting kDiskDevice{
+    "with a device (SDL disk)", {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}};
 
 PtyOptions optionsFor(const Setting& setting, int rows = 25, int columns = 80) {
   PtyOptions options;
@@ -110,9 +109,8 @@ void startTimes(const std::vector<Setting>& settings) {
     for (std::size_t k = 0; k < settings.size(); ++k) {
       const auto start = Clock::now();
       PtySession pty{kProgram, settings[k].arguments, optionsFor(settings[k])};
-      if (!pty.waitUntilFirst([&] {
-            return pty.text(12, 26, 31) == "   Do You Have A Color Monitor ";
-          })) {
+      if (!pty.waitUntilFirst(
+              [&] { return pty.text(12, 26, 31) == "   Do You Have A Color Monitor "; })) {
         std::printf("start (%s): the first screen did not come\n", settings[k].label);
         return;
       }
@@ -248,13 +246,14 @@ void typing(const Setting& setting) {
       "key to echo (%s): median %.0f us, p99 %.0f us, max %.0f us; in the same run the "
       "kernel's echo: median %.0f us, p99 %.0f us; a bare echo program: median %.0f us: the "
       "game %.2fx the kernel's, the bare program %.2fx (%zu keys each)\n",
-      setting.label, median, percentile(latencies, 0.99), percentile(latencies, 1.0),
-      kernelMedian, percentile(kernelLatencies, 0.99), rawMedian, median / kernelMedian,
-      rawMedian / kernelMedian, latencies.size());
-  std::printf("bytes for one typed digit: median %.0f, max %.0f; for a Backspace: median %.0f, "
-              "max %.0f\n",
-              percentile(digitBytes, 0.5), percentile(digitBytes, 1.0),
-              percentile(backspaceBytes, 0.5), percentile(backspaceBytes, 1.0));
+      setting.label, median, percentile(latencies, 0.99), percentile(latencies, 1.0), kernelMedian,
+      percentile(kernelLatencies, 0.99), rawMedian, median / kernelMedian, rawMedian / kernelMedian,
+      latencies.size());
+  std::printf(
+      "bytes for one typed digit: median %.0f, max %.0f; for a Backspace: median %.0f, "
+      "max %.0f\n",
+      percentile(digitBytes, 0.5), percentile(digitBytes, 1.0), percentile(backspaceBytes, 0.5),
+      percentile(backspaceBytes, 1.0));
   // A full redraw: the terminal resized away and back.
   pty.resize(25, 81);
   pty.drain(std::chrono::milliseconds(200));
@@ -315,7 +314,8 @@ void reopenLatency(const char* driver) {
     player.tryPush({800, 144});
     speaker.queued();
     std::unique_lock lock(clock.mutex);
-    if (!clock.changed.wait_for(lock, std::chrono::seconds(2), [&] { return clock.woken.has_value(); })) {
+    if (!clock.changed.wait_for(lock, std::chrono::seconds(2),
+                                [&] { return clock.woken.has_value(); })) {
       std::printf("reopen (%s): the note was not rendered\n", driver);
       return;
     }
@@ -329,9 +329,10 @@ void reopenLatency(const char* driver) {
     }
   }
   speaker.close();
-  std::printf("note queued to its first sample rendered, device reopened (SDL %s): median "
-              "%.2f ms, max %.2f ms (%zu opens)\n",
-              driver, percentile(latencies, 0.5), percentile(latencies, 1.0), latencies.size());
+  std::printf(
+      "note queued to its first sample rendered, device reopened (SDL %s): median "
+      "%.2f ms, max %.2f ms (%zu opens)\n",
+      driver, percentile(latencies, 0.5), percentile(latencies, 1.0), latencies.size());
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
 }

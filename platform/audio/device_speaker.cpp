@@ -34,8 +34,9 @@ bool SilentDevice::open(Render render, void* context) {
         done += kSilentBuffer;
       }
       lock.lock();
-      const auto next = start + std::chrono::nanoseconds(static_cast<std::int64_t>(
-                                    done * 1'000'000'000 / static_cast<std::uint64_t>(kSampleRate)));
+      const auto next =
+          start + std::chrono::nanoseconds(static_cast<std::int64_t>(
+                      done * 1'000'000'000 / static_cast<std::uint64_t>(kSampleRate)));
       stopped_.wait_until(lock, next, [this] { return stop_; });
     }
   });
@@ -89,9 +90,8 @@ void DeviceSpeaker::queued() {
 void DeviceSpeaker::keep() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] {
-      return stop_ || state_ == State::Opening || state_ == State::Closing;
-    });
+    changed_.wait(lock,
+                  [this] { return stop_ || state_ == State::Opening || state_ == State::Closing; });
     if (stop_) return;
     stepLocked(lock);
   }

@@ -96,8 +96,8 @@ class DeviceSpeaker : public ToneGenerator {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   State state_ = State::Closed;
-  bool reopen_ = false;    // a note came while closing: open again at once
-  bool stop_ = false;      // the keeper's thread ends
+  bool reopen_ = false;  // a note came while closing: open again at once
+  bool stop_ = false;    // the keeper's thread ends
   bool madeDevice_ = false;
   std::unique_ptr<SoundDevice> device_;
   SilentDevice silentDevice_;
@@ -109,7 +109,7 @@ class DeviceSpeaker : public ToneGenerator {
   // The device's thread only (or, while the device is closed, whoever holds mutex_).
   SpeakerRenderer renderer_;
   std::uint64_t quietSamples_ = 0;
-  bool closing_ = false;  // asked to close: render silence, run the player no further
+  bool closing_ = false;               // asked to close: render silence, run the player no further
   std::atomic<bool> detached_{false};  // the player is going away
   bool fadedOut_ = false;              // after detach: the last tone has faded (under mutex_)
 };

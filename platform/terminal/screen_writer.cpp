@@ -1,9 +1,8 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <curses.h>
-#include <termcap.h>  // tputs
-
 #include <fcntl.h>
+#include <termcap.h>  // tputs
 #include <unistd.h>
 
 #include <algorithm>
@@ -298,8 +297,8 @@ void ScreenWriter::draw(const Console& console, bool cursorShown, bool full) {
 
   for (int r = 0; r < kRows; ++r) {
     // Most rows are as shown: one comparison of the row finds that out.
-    if (shownValid_ && std::memcmp(shown_[r].data(), console.cells()[r].data(),
-                                   sizeof shown_[r]) == 0) {
+    if (shownValid_ &&
+        std::memcmp(shown_[r].data(), console.cells()[r].data(), sizeof shown_[r]) == 0) {
       continue;
     }
     for (int c = 0; c < kColumns; ++c) {

@@ -16,19 +16,19 @@ namespace zorbley::terminal {
 
 // The control strings and flags of a terminal type (terminfo names in comments).
 struct Capabilities {
-  std::string cursorAddress;    // cup
-  std::string cursorLeft;       // cub1
-  std::string resetAttributes;  // sgr0
-  std::string setForeground;    // setaf
-  std::string setBackground;    // setab
-  std::string bold;             // bold
-  std::string blink;            // blink
-  std::string reverse;          // rev
-  std::string hideCursor;       // civis
-  std::string showCursor;       // cnorm
-  std::string clearScreen;      // clear
-  std::string clearToEnd;       // el
-  std::string clearToStart;     // el1
+  std::string cursorAddress;     // cup
+  std::string cursorLeft;        // cub1
+  std::string resetAttributes;   // sgr0
+  std::string setForeground;     // setaf
+  std::string setBackground;     // setab
+  std::string bold;              // bold
+  std::string blink;             // blink
+  std::string reverse;           // rev
+  std::string hideCursor;        // civis
+  std::string showCursor;        // cnorm
+  std::string clearScreen;       // clear
+  std::string clearToEnd;        // el
+  std::string clearToStart;      // el1
   bool lastCellScrolls = false;  // am without xenl: writing the last cell scrolls
   bool backColourErase = false;  // bce: erasing paints the current background colour
   ColourDepth depth = ColourDepth::Mono;

@@ -1,5 +1,7 @@
 // The sound device opened for notes and closed after a quiet second, on a device the test
 // drives sample by sample: the samples rendered are the clock, so nothing here waits.
+#include "platform/audio/device_speaker.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "console/services.h"
-#include "platform/audio/device_speaker.h"
 #include "platform/headless/headless.h"
 
 namespace zorbley::audio {

@@ -1,7 +1,8 @@
 // The screen writer's bytes, read back through libvterm (a real terminal emulator): what they
 // draw, and how many they take for a Backspace and for the margins of a large terminal.
-#include <gtest/gtest.h>
+#include "platform/terminal/screen_writer.h"
 
+#include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <memory>
@@ -9,7 +10,6 @@
 
 #include "console/console.h"
 #include "platform/terminal/palette.h"
-#include "platform/terminal/screen_writer.h"
 
 namespace zorbley::terminal {
 namespace {
@@ -94,7 +94,8 @@ struct Rig {
 
 // The line entry as the game shows it: typed text at row 20 and the cursor after it.
 void typeAt(Console& console, int column, char glyph) {
-  console.poke(20, column, Cell{static_cast<std::uint8_t>(glyph), console.at(20, column).attribute});
+  console.poke(20, column,
+               Cell{static_cast<std::uint8_t>(glyph), console.at(20, column).attribute});
   console.locate(20, glyph == ' ' ? column : column + 1);
 }
 
