@@ -92,7 +92,10 @@ void DeviceSpeaker::keep() {
   for (;;) {
     changed_.wait(lock,
                   [this] { return stop_ || state_ == State::Opening || state_ == State::Closing; });
-    if (stop_) return;
+    if (stop_) {
+      if (device_ != nullptr) device_->threadEnding();
+      return;
+    }
     stepLocked(lock);
   }
 }

@@ -78,6 +78,11 @@ void SdlDevice::close() {
   }
 }
 
+void SdlDevice::threadEnding() {
+  // SDL keeps an error text for each thread that set one, freed only for its own threads.
+  SDL_TLSCleanup();
+}
+
 std::unique_ptr<SoundDevice> makeSdlDevice() { return std::make_unique<SdlDevice>(); }
 
 SdlTone::SdlTone(bool mute) : DeviceSpeaker(&makeSdlDevice, !mute && soundMayExist()) {}

@@ -20,6 +20,7 @@ class SdlDevice final : public SoundDevice {
   ~SdlDevice() override { close(); }
   bool open(Render render, void* context) override;
   void close() override;
+  void threadEnding() override;
 
  private:
   static void callback(void* self, std::uint8_t* stream, int length);

@@ -16,6 +16,9 @@ class SoundDevice {
   virtual bool open(Render render, void* context) = 0;
   // Stops the calls of render (none is under way once this returns) and closes the device.
   virtual void close() = 0;
+  // The thread that opened and closed the device is ending: what the sound library keeps for
+  // that thread is let go.
+  virtual void threadEnding() {}
 };
 
 }  // namespace zorbley::audio
