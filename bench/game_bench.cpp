@@ -4,7 +4,8 @@
 //   - the speaker's renderer: samples per second while a tune plays;
 //   - the terminal's screen writer against a captured output buffer: a full redraw and a typed
 //     digit, bytes written and time;
-//   - the window's frame renderer for one blink of the cursor and of blinking text.
+//   - the window's frame for one blink of the cursor and of blinking text: the frame renderer
+//     and the sharp stretch of what changed.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/screen_image.h"
+#include "platform/render/sharp_scaler.h"
 #include "platform/terminal/screen_writer.h"
 
 namespace zorbley {
@@ -173,8 +175,9 @@ render::Font patternFont() {
   return font;
 }
 
-// One blink: the frame brought from one blink phase to the other. Argument 0: the cursor in a
-// line entry; 1: a blinking word besides.
+// One blink: the frame brought from one blink phase to the other, then the changed part
+// stretched to a window of 1000 x 750 (not a whole multiple: the sharp stretch's two stages).
+// Argument 0: the cursor in a line entry; 1: a blinking word besides.
 void windowBlinkFrame(benchmark::State& state) {
   NullHooks hooks;
   Console console(hooks);
@@ -188,15 +191,24 @@ void windowBlinkFrame(benchmark::State& state) {
   const render::ScreenImage image = render::ScreenImage::of(console, true);
   render::FrameRenderer renderer(patternFont());
   renderer.draw(image, render::BlinkPhase{true, true});
+  const render::SharpScaler scaler(render::kFrameWidth, render::kFrameHeight, 1000, 750);
+  std::vector<std::uint32_t> window(1000 * 750);
   bool visible = false;
   double pixels = 0;
+  double shown = 0;
   for (auto _ : state) {
     const auto changed = renderer.draw(image, render::BlinkPhase{visible, visible});
-    if (changed) pixels = static_cast<double>(changed->width) * changed->height;
+    if (changed) {
+      const render::PixelRect part = scaler.targetOf(*changed);
+      scaler.scale(renderer.pixels(), render::kFrameWidth, window.data(), 1000, part);
+      pixels = static_cast<double>(changed->width) * changed->height;
+      shown = static_cast<double>(part.width) * part.height;
+    }
     visible = !visible;
-    benchmark::DoNotOptimize(renderer.pixels());
+    benchmark::DoNotOptimize(window.data());
   }
   state.counters["changed_pixels"] = pixels;
+  state.counters["window_pixels"] = shown;
 }
 BENCHMARK(windowBlinkFrame)->ArgName("blinking_text")->Arg(0)->Arg(1);
 
