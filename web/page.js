@@ -457,7 +457,7 @@
       keysBox.replaceChildren(...keysFor(request, layout).map((k) => {
         const button = document.createElement('button');
         button.type = 'button';
-        button.className = k.wide ? 'key wide' : 'key';
+        button.className = 'key' + (k.wide ? ' wide' : '') + (k.label.length > 2 ? ' word' : '');
         button.textContent = k.label;
         button.setAttribute('aria-label', k.name);
         // Taps and clicks leave the focus where it is (on the text field while typing).
@@ -536,6 +536,9 @@
     else if (layout === 'below') boxHeight = height - kKeysBelowPx;  // two rows of keys and the bar
     else boxHeight = height - side.offsetHeight;
     const found = bestFit(boxWidth, boxHeight);
+    // A soft keyboard that shrinks the page while a name is typed: the screen stays as it was
+    // (hiding the text field would close the keyboard again).
+    if (!found && document.activeElement === typingInput) return;
     rotateBox.hidden = found !== null;
     canvas.hidden = found === null;
     document.body.classList.toggle('rotate', found === null);
