@@ -8,9 +8,9 @@ play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev unifont"
 # The Debian package (dpkg-shlibdeps needs file).
 package="dpkg-dev file"
 # The web page (make web), and its tests: GoogleTest's sources for the unit tests built by
-# emscripten, Chromium and npm (for playwright-core) for the browser tests.
-web="cmake ninja-build g++ emscripten nodejs unifont"
-webtest="$web googletest chromium npm"
+# emscripten, Chromium for the browser tests (npm, below, brings playwright-core).
+web="cmake ninja-build g++ emscripten unifont"
+webtest="$web googletest chromium"
 case "$mode" in
   play) want="$play" ;;
   package) want="$play $package" ;;
@@ -28,6 +28,11 @@ for p in $want; do
     missing="$missing $p"
   fi
 done
+# Node.js and npm for the web tests: Debian's, unless the machine has its own already.
+case "$want" in
+  *chromium*)
+    if ! command -v npm >/dev/null 2>&1; then missing="$missing nodejs npm"; fi ;;
+esac
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

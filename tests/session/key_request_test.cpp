@@ -18,7 +18,7 @@ const RecordedRequest kNumber{Kind::NumberLine, "", false};
 const RecordedRequest kText{Kind::TextLine, "", false};
 const RecordedRequest kAnyKey{Kind::SingleKey, "", true};
 const RecordedRequest kYesNo{Kind::SingleKey, "YN", false};
-const RecordedRequest kMenu{Kind::SingleKey, "ASMDCEIL", false};  // the menu's first letters
+const RecordedRequest kMenu{Kind::SingleKey, "ASMDCEIL", false};        // the menu's first letters
 const RecordedRequest kLevel{Kind::SingleKey, "ABCDEFGHIJKLM", false};  // A to L, M the menu
 
 std::vector<RecordedRequest> requestsOf(GameRun& run) {
@@ -35,11 +35,17 @@ TEST(KeyRequests, FollowATwoPlayerGameFromTheColourQuestionToAnotherGame) {
   run.keys().press(keys::kEnter).type("Y").type("Y");
   EXPECT_EQ(requestsOf(run), (std::vector<RecordedRequest>{
                                  {Kind::SingleKey, "YN", true},  // any key but Y: no colour
-                                 kNumber, kText, kText,          // how many, two names
-                                 kMenu, kLevel, kNumber,         // drill, level, question count
-                                 kNumber, kNumber,               // one answer each
-                                 kAnyKey,                        // PRESS ENTER TO CONTINUE
-                                 kYesNo, kYesNo,                 // another game, the same pair
+                                 kNumber,
+                                 kText,
+                                 kText,  // how many, two names
+                                 kMenu,
+                                 kLevel,
+                                 kNumber,  // drill, level, question count
+                                 kNumber,
+                                 kNumber,  // one answer each
+                                 kAnyKey,  // PRESS ENTER TO CONTINUE
+                                 kYesNo,
+                                 kYesNo,  // another game, the same pair
                                  kMenu}));
 }
 
@@ -50,8 +56,9 @@ TEST(KeyRequests, OnePlayerReadsTheLegalPagesAndTheRetryOfACount) {
   run.keys().type("A").type("B").line("0");            // a count below 1: told so, any key on
   const std::vector<RecordedRequest> requests = requestsOf(run);
   const std::vector<RecordedRequest> tail(requests.begin() + 3, requests.end());
-  EXPECT_EQ(tail, (std::vector<RecordedRequest>{kMenu, kAnyKey, {Kind::SingleKey, "VP", true},
-                                                kMenu, kLevel, kNumber, kAnyKey}));
+  EXPECT_EQ(tail,
+            (std::vector<RecordedRequest>{
+                kMenu, kAnyKey, {Kind::SingleKey, "VP", true}, kMenu, kLevel, kNumber, kAnyKey}));
 }
 
 // A choice offered for one read does not carry over to the next.
