@@ -237,6 +237,33 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.close();
   });
 
+  test('shows its own keys on a desktop when asked, and they work with a mouse', async () => {
+    const page = await openGame(session);
+    const toggle = page.getByRole('button', { name: 'Show keys' });
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'false');
+    await toggle.click();
+    assert.equal(await page.getByRole('button', { name: 'Hide keys' }).getAttribute('aria-pressed'),
+                 'true');
+    await waitUntilWaitingForKey(page);
+    await page.getByRole('button', { name: 'Y', exact: true }).click();
+    await waitForText(page, 'How many will be playing');
+    await page.getByRole('button', { name: '1', exact: true }).click();
+    await page.getByRole('button', { name: 'Enter', exact: true }).click();
+    await waitForText(page, 'First name');
+    // The text field takes the name; the keyboard's keys go nowhere else (none doubled).
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'type');
+    await page.keyboard.type('Bo');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');  // one more than there is: nothing to take
+    await page.keyboard.type('Cy');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Would you like to');
+    assert.ok((await screenText(page)).some((r) => /\bCy, type the/.test(r)));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('draws no frame while it waits for a key without blinking, and ends with End The Session', async () => {
     const page = await openGame(session);
     await toMainMenu(page);
