@@ -288,7 +288,7 @@
         const colour = '#' + border.toString(16).padStart(6, '0');
         document.body.style.setProperty('--border', colour);
       }
-      if (this.onDraw) this.onDraw();
+      if (this.onDraw) this.onDraw(x, y, w, h);
     }
     cells(bytes, row, column, shown) {
       this.cellBytes.set(bytes);
@@ -560,38 +560,75 @@
     canvas.style.height = `${canvas.height / ratio}px`;
     if (layout === 'below') screenBox.style.height = `${Math.ceil(canvas.height / ratio) + 8}px`;
     else screenBox.style.height = '';
+    dirty = null;
+    paintAll = true;
     paint();
   }
 
-  // Draws the shown part of the frame on the canvas: whole multiples pixel for pixel; any other
-  // size from the next whole multiple up, smoothed down, so that the glyphs stay crisp.
-  let paintPending = false;
+  // Draws the shown part of the frame on the canvas, where it changed: whole multiples pixel for
+  // pixel; any other size from the next whole multiple up, smoothed down, so that the glyphs
+  // stay crisp. `dirty` is a rectangle of the frame (all of it after a new fit).
+  let dirty = null;
   function paint() {
-    paintPending = false;
     const part = shownPart;
-    if (Number.isInteger(deviceScale)) {
+    const area = dirty || kWholeFrame;
+    dirty = null;
+    // The changed rectangle in the shown part's pixels, one pixel wider all round for the
+    // smoothing's reach.
+    const left = Math.max(0, area.x - part.x - 1);
+    const top = Math.max(0, area.y - part.y - 1);
+    const right = Math.min(part.width, area.x + area.width - part.x + 1);
+    const bottom = Math.min(part.height, area.y + area.height - part.y + 1);
+    if (right <= left || bottom <= top) return;
+    const scale = deviceScale;
+    if (Number.isInteger(scale)) {
       context.imageSmoothingEnabled = false;
-      context.drawImage(frame, part.x, part.y, part.width, part.height,
-                        0, 0, canvas.width, canvas.height);
+      context.drawImage(frame, part.x + left, part.y + top, right - left, bottom - top,
+                        left * scale, top * scale, (right - left) * scale, (bottom - top) * scale);
       return;
     }
-    const whole = Math.ceil(deviceScale);
+    const whole = Math.ceil(scale);
     if (enlarged.width !== part.width * whole || enlarged.height !== part.height * whole) {
       enlarged.width = part.width * whole;
       enlarged.height = part.height * whole;
+      paintAll = true;
     }
     const enlargedContext = enlarged.getContext('2d', { alpha: false });
     enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(frame, part.x, part.y, part.width, part.height,
-                              0, 0, enlarged.width, enlarged.height);
+    const [el, et, er, eb] = paintAll ? [0, 0, part.width, part.height] : [left, top, right, bottom];
+    paintAll = false;
+    enlargedContext.drawImage(frame, part.x + el, part.y + et, er - el, eb - et,
+                              el * whole, et * whole, (er - el) * whole, (eb - et) * whole);
+    // Whole device pixels of the canvas, and exactly the part of the enlarged frame they show.
+    const x0 = Math.floor(left * scale);
+    const y0 = Math.floor(top * scale);
+    const x1 = Math.min(canvas.width, Math.ceil(right * scale));
+    const y1 = Math.min(canvas.height, Math.ceil(bottom * scale));
+    const ratio = whole / scale;
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'high';
-    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    context.drawImage(enlarged, x0 * ratio, y0 * ratio, (x1 - x0) * ratio, (y1 - y0) * ratio,
+                      x0, y0, x1 - x0, y1 - y0);
   }
-  host.onDraw = () => {
+  let paintAll = true;
+  let paintPending = false;
+  host.onDraw = (x, y, w, h) => {
+    if (dirty) {
+      const right = Math.max(dirty.x + dirty.width, x + w);
+      const bottom = Math.max(dirty.y + dirty.height, y + h);
+      dirty.x = Math.min(dirty.x, x);
+      dirty.y = Math.min(dirty.y, y);
+      dirty.width = right - dirty.x;
+      dirty.height = bottom - dirty.y;
+    } else {
+      dirty = { x, y, width: w, height: h };
+    }
     if (paintPending) return;
     paintPending = true;
-    requestAnimationFrame(paint);
+    requestAnimationFrame(() => {
+      paintPending = false;
+      paint();
+    });
   };
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
