@@ -402,6 +402,10 @@
     host.pushKey({ key: 'Enter', code: 'Enter', shift: false });
     clearTyping();
   });
+  // A tap on the screen while a name is asked for brings the device's keyboard back.
+  screenBox.addEventListener('click', () => {
+    if (!typingForm.hidden) typingInput.focus({ preventScroll: true });
+  });
   function clearTyping() {
     typingInput.value = '';
     typedValue = '';

@@ -4,9 +4,14 @@
 // page loaded with no network after a first visit, and the screen read from the accessibility
 // tree.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { openBrowser, whyNotRun } from './support.mjs';
+import { serve } from '../../web/tools/serve.mjs';
+import { openBrowser, root, site, whyNotRun } from './support.mjs';
 
 const skip = whyNotRun();
 const kWait = { timeout: 15000 };
@@ -209,6 +214,42 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
     await page.keyboard.press('y');
     await waitForText(page, 'How many will be playing');
     await context.close();
+  });
+
+  test('a new build replaces the files a first visit kept', async () => {
+    // A copy of the site, served on its own, then built anew: a changed file and its list.
+    const folder = mkdtempSync(join(tmpdir(), 'zorbley-site-'));
+    cpSync(site, folder, { recursive: true });
+    const server = await serve(folder, 0);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const context = await session.browser.newContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, kWait);
+      const first = await page.evaluate(() => caches.keys());
+      appendFileSync(join(folder, 'zorbley.css'), '\n/* the next build */\n');
+      execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${join(root, 'web/service-worker.js.in')}`,
+                             '-P', join(root, 'platform/web/site_files.cmake')]);
+      // The next visit finds the new worker; it takes over and drops the old cache.
+      await page.reload();
+      const next = await page.evaluate(async (old) => {
+        for (let tries = 0; tries < 300; tries += 1) {
+          const names = await caches.keys();
+          if (names.length === 1 && names[0] !== old) return names[0];
+          await new Promise((done) => setTimeout(done, 50));
+        }
+        return null;
+      }, first[0]);
+      assert.notEqual(next, null, 'the old cache replaced by a new one');
+      await page.reload();
+      const css = await page.evaluate(async () => (await fetch('zorbley.css')).text());
+      assert.match(css, /the next build/);
+    } finally {
+      await context.close();
+      await new Promise((done) => server.close(done));
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 
   test('the manifest names the app, its colour, and icons of 192 and 512 pixels', async () => {
