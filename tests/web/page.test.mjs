@@ -257,6 +257,11 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Backspace');  // one more than there is: nothing to take
     await page.keyboard.type('Cy');
+    // A letter of code page 437 put in as a soft keyboard does, then taken back.
+    await page.keyboard.insertText('\u00EB');
+    await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('Cy\u0089')),
+                               null, kWait);
+    await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
     await waitForText(page, 'Would you like to');
     assert.ok((await screenText(page)).some((r) => /\bCy, type the/.test(r)));
