@@ -16,7 +16,7 @@ case "$mode" in
   package) want="$play $package" ;;
   # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
   # server, the fuzzers (clang's libFuzzer), the package and manual page checks, the web page.
-  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb
+  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb openbox
               clang libclang-rt-14-dev groff-base mandoc $webtest" ;;
   web) want="$web" ;;
   web-test) want="$webtest" ;;
