@@ -455,7 +455,8 @@
   function showKeys(request) {
     const layout = document.body.dataset.layout;
     const typing = request.kind === kTextLine;
-    if (request !== shownRequest || layout !== shownLayout) {
+    const fresh = request !== shownRequest;
+    if (fresh || layout !== shownLayout) {
       shownRequest = request;
       shownLayout = layout;
       keysBox.replaceChildren(...keysFor(request, layout).map((k) => {
@@ -468,6 +469,8 @@
         button.addEventListener('pointerdown', (event) => event.preventDefault());
         button.addEventListener('click', () => {
           host.speaker.start();
+          // Text still being composed is committed (and sent) before the line ends.
+          if (typing && k.event.key === 'Enter') typingInput.blur();
           host.pushKey({ key: k.event.key, code: k.event.code, shift: !!k.event.shift });
           if (typing && k.event.key === 'Enter') clearTyping();
           if (typing && k.event.key === 'Escape') clearTyping();
@@ -485,7 +488,7 @@
     }
     const wasTyping = !typingForm.hidden;
     typingForm.hidden = !typing || layout === 'plain';
-    if (typing && !typingForm.hidden && !wasTyping) {
+    if (typing && !typingForm.hidden && (fresh || !wasTyping)) {
       clearTyping();
       typingInput.focus({ preventScroll: true });  // raises the soft keyboard where it may
     } else if (!typing && wasTyping) {
