@@ -4,15 +4,15 @@
 #include <string>
 
 #include "console/services.h"
+#include "platform/render/builtin_font.h"
 #include "platform/web/host.h"
-#include "platform/web/page_font.h"
 #include "platform/web/web_platform.h"
 #include "game/screens.h"
 
 int main() {
   using namespace zorbley;
   web::WebClock clock;
-  web::WebDisplay display(web::pageFont(), clock);
+  web::WebDisplay display(render::builtinFont(), clock);
   clock.setDisplay(&display);
   web::WebKeys keys;
   web::WebTone tone;

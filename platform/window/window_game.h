@@ -13,7 +13,7 @@ namespace zorbley::window {
 struct WindowOptions {
   bool mute = false;
   bool fullScreen = false;
-  std::optional<std::string> fontFile;  // --font FILE; none: the font search path
+  std::optional<std::string> fontFile;  // --font FILE; none: the built-in glyphs
 };
 
 // Exit status when the player closes the window or presses Ctrl-C in it: as an interrupt.
@@ -30,8 +30,8 @@ inline bool windowByItself() {
 }
 
 // Plays the game in a window until End The Session (0), the window is closed (kClosedStatus)
-// or a failure report (1, the report also on standard error). Without a font or a display:
-// one line on standard error, and 2.
+// or a failure report (1, the report also on standard error). With a font file that cannot be
+// used, or without a display: one line on standard error, and 2.
 int runWindowGame(const WindowOptions& options);
 
 }  // namespace zorbley::window
