@@ -1,12 +1,14 @@
 # Removes what `cmake --install` put in place, as listed in the build's install_manifest.txt,
-# and the program's own folders once empty. Folders it shares with others stay.
-#   cmake -DMANIFEST=<build>/install_manifest.txt -P cmake/uninstall.cmake
+# and the program's own folders once empty. Folders it shares with others stay. DESTDIR, as
+# for the installation, is put before every path.
+#   [DESTDIR=dir] cmake -DMANIFEST=<build>/install_manifest.txt -P cmake/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "${MANIFEST} is missing: nothing was installed from this build")
 endif()
 file(STRINGS "${MANIFEST}" installed)
 set(own_folders "")
 foreach(file IN LISTS installed)
+  set(file "$ENV{DESTDIR}${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")

@@ -21,7 +21,7 @@ case "$mode" in
   # server, the fuzzers and the clang build (clang's libFuzzer), the packages and their checks,
   # the manual page checks.
   test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
-              xvfb clang libclang-rt-14-dev lintian groff-base mandoc" ;;
+              xvfb clang libclang-rt-14-dev lintian groff-base mandoc python3" ;;
   # The web page (make web) and its browser test (make test-web).
   web) want="cmake ninja-build g++ emscripten unifont" ;;
   web-test) want="cmake ninja-build g++ emscripten unifont chromium googletest" ;;
