@@ -30,10 +30,11 @@ test: deps-test
 
 # A packager's build with clang and every option at its default (warnings not errors): the
 # program, and the unit tests run once.
-CLANG_UNIT_TESTS = console_tests session_tests drills_tests info_tests render_tests platform_tests
+CLANG_UNIT_TESTS = console_tests session_tests drills_tests info_tests window/render_tests \
+                   platform/platform_tests
 test-clang:
 	CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/clang -j $(JOBS) --target zorbley $(CLANG_UNIT_TESTS)
+	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
 	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
 
 # The packages built as a packager does (GCC, default options, Debian's flags; their tests have
