@@ -49,7 +49,7 @@ void Services::reportError(int error, int place) {
   if (failing_) terminate_(1, failureReport_);  // a failure while reporting one: leave now
   failing_ = true;
   wait([this] { return sound_.idle(); });
-  console_.attribute = 7;
+  console_.useNormalText();
   console_.endLine();
   const std::string report = "Error" + zorbley::formatNumber(error).text + " at pgm-ctr:" +
                              zorbley::formatNumber(place).text;
@@ -64,13 +64,8 @@ void Services::endProgram() {
   wait([this] { return sound_.idle(); });
   sound_.stop();
   runPlayer();
-  if (console_.blackAndWhite) {
-    // Back to the colour text display; the mode switch clears the screen.
-    console_.blackAndWhite = false;
-    console_.attribute = 7;
-    console_.borderColour = 0;
-    console_.clearScreen();
-  }
+  // Back to the colour text display; the mode switch clears the screen.
+  console_.leaveBlackAndWhite();
   cursorShown_ = false;
   platform_.display.present(console_, cursorShown_);
 }

@@ -35,9 +35,9 @@ struct Model {
 };
 
 std::string state(const Console& console) {
-  return "cursor " + std::to_string(console.cursorRow) + "," +
-         std::to_string(console.cursorColumn) + (console.wrapPending ? " wrap pending" : "") +
-         (console.keyLineShown ? " key line" : "");
+  return "cursor " + std::to_string(console.cursorRow()) + "," +
+         std::to_string(console.cursorColumn()) + (console.wrapPending() ? " wrap pending" : "") +
+         (console.keyLineShown() ? " key line" : "");
 }
 
 bool isControl(std::uint8_t c) {
@@ -46,12 +46,12 @@ bool isControl(std::uint8_t c) {
 
 void checkState(const Console& console, const Model& model, const char* step) {
   const auto where = [&] { return std::string("after ") + step + ": " + state(console); };
-  FUZZ_CHECK(console.cursorRow >= 1 && console.cursorRow <= kRows, where());
-  FUZZ_CHECK(console.cursorColumn >= 1 && console.cursorColumn <= kColumns, where());
-  FUZZ_CHECK(!console.wrapPending ||
-                 (console.cursorRow == kScrollRows && console.cursorColumn == 1),
+  FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows, where());
+  FUZZ_CHECK(console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns, where());
+  FUZZ_CHECK(!console.wrapPending() ||
+                 (console.cursorRow() == kScrollRows && console.cursorColumn() == 1),
              where());
-  FUZZ_CHECK(console.borderColour >= 0 && console.borderColour <= 15, where());
+  FUZZ_CHECK(console.borderColour() >= 0 && console.borderColour() <= 15, where());
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
       const Cell& cell = console.at(r, c);
@@ -65,8 +65,8 @@ void checkState(const Console& console, const Model& model, const char* step) {
 
 // Where the next character lands, counted along the rows from row 1, column 1 (0-based).
 int nextPosition(const Console& console) {
-  if (console.wrapPending) return kScrollRows * kColumns;
-  return (console.cursorRow - 1) * kColumns + console.cursorColumn - 1;
+  if (console.wrapPending()) return kScrollRows * kColumns;
+  return (console.cursorRow() - 1) * kColumns + console.cursorColumn() - 1;
 }
 
 void writeText(Console& console, Model& model, CountingHooks& hooks, const std::string& text,
@@ -77,10 +77,10 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
   const bool printable =
       !text.empty() && text.size() <= kColumns &&
       text.find_first_of("\x07\x09\x0A\x0B\x0C\x0D\x1C\x1D\x1E\x1F") == std::string::npos;
-  const bool belowRow24 = console.cursorRow <= kScrollRows;
-  const int startColumn = console.wrapPending ? 1 : console.cursorColumn;
+  const bool belowRow24 = console.cursorRow() <= kScrollRows;
+  const int startColumn = console.wrapPending() ? 1 : console.cursorColumn();
   const bool formFeed = text.find('\x0C') != std::string::npos;
-  const auto row25 = console.cells[kRows - 1];
+  const auto row25 = console.cells()[kRows - 1];
   const long bellsBefore = hooks.bells;
   const std::string before = state(console);
 
@@ -95,7 +95,7 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
   for (char c : text) codes7 += c == 7;
   FUZZ_CHECK(hooks.bells - bellsBefore == codes7, what());
   if (belowRow24 && !formFeed) {
-    FUZZ_CHECK(console.cells[kRows - 1] == row25, what() + " (row 25 changed)");
+    FUZZ_CHECK(console.cells()[kRows - 1] == row25, what() + " (row 25 changed)");
   }
   if (!printable || !belowRow24) return;
   // The text stands, whole, just before the cursor.
@@ -106,7 +106,7 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
     const int position = end - length + i;
     const Cell& cell = console.at(position / kColumns + 1, position % kColumns + 1);
     FUZZ_CHECK(cell.glyph == static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) &&
-                   cell.attribute == console.attribute,
+                   cell.attribute == console.attribute(),
                what() + " (byte " + std::to_string(i) + ")");
   }
   // printText starts a text that fits where the cursor was, else at column 1.
@@ -119,22 +119,23 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
 
 void run(Bytes& bytes) {
   CountingHooks hooks;
-  Console console(hooks);
   Model model;
   model.glyphs.set(' ');
   model.attributes.set(7);
 
   // Any starting state the writer can be in.
-  console.keyLineShown = bytes.byte() % 4 == 0;
-  console.attribute = bytes.byte();
-  model.attributes.set(console.attribute);
-  console.cursorRow = 1 + bytes.below(kRows);
-  console.cursorColumn = 1 + bytes.below(kColumns);
+  ScreenState start;
+  start.keyLineShown = bytes.byte() % 4 == 0;
+  start.attribute = bytes.byte();
+  start.cursorRow = 1 + bytes.below(kRows);
+  start.cursorColumn = 1 + bytes.below(kColumns);
   if (bytes.byte() % 8 == 0) {
-    console.wrapPending = true;
-    console.cursorRow = kScrollRows;
-    console.cursorColumn = 1;
+    start.wrapPending = true;
+    start.cursorRow = kScrollRows;
+    start.cursorColumn = 1;
   }
+  Console console(hooks, start);
+  model.attributes.set(console.attribute());
   checkState(console, model, "start");
 
   while (!bytes.empty()) {
@@ -151,25 +152,25 @@ void run(Bytes& bytes) {
           checkState(console, model, "printText");
           break;
         case 3: {
-          const int row = console.cursorRow;
-          const bool lastRows = row >= kScrollRows || console.wrapPending;
+          const int row = console.cursorRow();
+          const bool lastRows = row >= kScrollRows || console.wrapPending();
           console.endLine();
-          FUZZ_CHECK(console.cursorColumn == 1 &&
-                         console.cursorRow == (lastRows ? kScrollRows : row + 1),
+          FUZZ_CHECK(console.cursorColumn() == 1 &&
+                         console.cursorRow() == (lastRows ? kScrollRows : row + 1),
                      state(console));
           checkState(console, model, "endLine");
           break;
         }
         case 4: {
-          const int column = console.wrapPending ? 1 : console.cursorColumn;
-          const int row = console.wrapPending ? kScrollRows : console.cursorRow;
+          const int column = console.wrapPending() ? 1 : console.cursorColumn();
+          const int row = console.wrapPending() ? kScrollRows : console.cursorRow();
           console.nextZone();
           if (column <= 56) {
             const int zone = (column - 1) / 14 * 14 + 15;
-            FUZZ_CHECK(console.cursorColumn == zone && console.cursorRow == row,
+            FUZZ_CHECK(console.cursorColumn() == zone && console.cursorRow() == row,
                        "nextZone from column " + std::to_string(column) + ": " + state(console));
           } else {
-            FUZZ_CHECK(console.cursorColumn == 1, state(console));
+            FUZZ_CHECK(console.cursorColumn() == 1, state(console));
           }
           checkState(console, model, "nextZone");
           break;
@@ -180,11 +181,11 @@ void run(Bytes& bytes) {
           const int omit = bytes.below(3);
           const std::optional<int> r = omit == 1 ? std::nullopt : std::optional<int>(row);
           const std::optional<int> c = omit == 2 ? std::nullopt : std::optional<int>(column);
-          const int lastRow = console.keyLineShown ? kScrollRows : kRows;
+          const int lastRow = console.keyLineShown() ? kScrollRows : kRows;
           const bool valid = (!r || (row >= 1 && row <= lastRow)) &&
                              (!c || (column >= 1 && column <= kColumns));
-          const int keptRow = console.cursorRow;
-          const int keptColumn = console.cursorColumn;
+          const int keptRow = console.cursorRow();
+          const int keptColumn = console.cursorColumn();
           try {
             console.locate(r, c);
           } catch (const Failed& failed) {
@@ -192,8 +193,8 @@ void run(Bytes& bytes) {
                        "locate " + std::to_string(row) + "," + std::to_string(column));
             return;  // the program ends here
           }
-          FUZZ_CHECK(valid && !console.wrapPending && console.cursorRow == r.value_or(keptRow) &&
-                         console.cursorColumn == c.value_or(keptColumn),
+          FUZZ_CHECK(valid && !console.wrapPending() && console.cursorRow() == r.value_or(keptRow) &&
+                         console.cursorColumn() == c.value_or(keptColumn),
                      "locate " + std::to_string(row) + "," + std::to_string(column) + ": " +
                          state(console));
           checkState(console, model, "locate");
@@ -213,39 +214,39 @@ void run(Bytes& bytes) {
             return;
           }
           const int expected = (f & 15) | (f >= 16 ? 0x80 : 0) | (b % 8) << 4;
-          FUZZ_CHECK(valid && console.attribute == expected && console.borderColour == r,
-                     call + " gave attribute " + std::to_string(console.attribute));
-          model.attributes.set(console.attribute);
+          FUZZ_CHECK(valid && console.attribute() == expected && console.borderColour() == r,
+                     call + " gave attribute " + std::to_string(console.attribute()));
+          model.attributes.set(console.attribute());
           checkState(console, model, "setColour");
           break;
         }
         case 7: {
-          const int lastRow = console.keyLineShown ? kScrollRows : kRows;
-          const auto row25 = console.cells[kRows - 1];
+          const int lastRow = console.keyLineShown() ? kScrollRows : kRows;
+          const auto row25 = console.cells()[kRows - 1];
           console.clearScreen();
           for (int r = 1; r <= lastRow; ++r) {
             for (int c = 1; c <= kColumns; ++c) {
-              FUZZ_CHECK(console.at(r, c) == (Cell{' ', console.attribute}), "clearScreen");
+              FUZZ_CHECK(console.at(r, c) == (Cell{' ', console.attribute()}), "clearScreen");
             }
           }
-          if (lastRow < kRows) FUZZ_CHECK(console.cells[kRows - 1] == row25, "clearScreen");
-          FUZZ_CHECK(console.cursorRow == 1 && console.cursorColumn == 1 && !console.wrapPending,
+          if (lastRow < kRows) FUZZ_CHECK(console.cells()[kRows - 1] == row25, "clearScreen");
+          FUZZ_CHECK(console.cursorRow() == 1 && console.cursorColumn() == 1 && !console.wrapPending(),
                      state(console));
           checkState(console, model, "clearScreen");
           break;
         }
         case 8:
           console.setTextMode();
-          model.attributes.set(console.attribute);
-          FUZZ_CHECK(console.blackAndWhite, state(console));
+          model.attributes.set(console.attribute());
+          FUZZ_CHECK(console.blackAndWhite(), state(console));
           checkState(console, model, "setTextMode");
           break;
         case 9: {
-          const int row = console.cursorRow;
-          const int column = console.cursorColumn;
+          const int row = console.cursorRow();
+          const int column = console.cursorColumn();
           console.hideKeyLine();
-          FUZZ_CHECK(!console.keyLineShown && console.cursorRow == row &&
-                         console.cursorColumn == column,
+          FUZZ_CHECK(!console.keyLineShown() && console.cursorRow() == row &&
+                         console.cursorColumn() == column,
                      state(console));
           checkState(console, model, "hideKeyLine");
           break;

@@ -86,15 +86,15 @@ void run(Bytes& bytes) {
     FUZZ_CHECK(editor.text() == model, what() + " gave \"" + shown(editor.text()) + "\"");
     FUZZ_CHECK(editor.text().size() <= kLineLimit, what());
     FUZZ_CHECK(editor.text().find_first_of("\x08\x0D\x1B") == std::string::npos, what());
-    FUZZ_CHECK(console.cursorRow >= 1 && console.cursorRow <= kRows &&
-                   console.cursorColumn >= 1 && console.cursorColumn <= kColumns,
+    FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows &&
+                   console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns,
                what());
     // The whole line on the screen is compared now and then and at the end; that is enough.
     if (!onlyGlyphs || !(done || bytes.empty() || ++keysSinceLook % 16 == 0)) continue;
-    const int cursor = (console.cursorRow - 1) * kColumns + console.cursorColumn - 1;
+    const int cursor = (console.cursorRow() - 1) * kColumns + console.cursorColumn() - 1;
     FUZZ_CHECK(cursor == start + static_cast<int>(model.size()),
-               what() + " cursor " + std::to_string(console.cursorRow) + "," +
-                   std::to_string(console.cursorColumn));
+               what() + " cursor " + std::to_string(console.cursorRow()) + "," +
+                   std::to_string(console.cursorColumn()));
     for (std::size_t i = 0; i < model.size(); ++i) {
       const int position = start + static_cast<int>(i);
       FUZZ_CHECK(console.at(position / kColumns + 1, position % kColumns + 1).glyph ==

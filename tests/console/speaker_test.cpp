@@ -195,7 +195,7 @@ TEST(Bell, QueuesAnEightHundredHertzBeepOfFourAndAHalfTicks) {
   ASSERT_EQ(h.tone.notes().size(), 1u);
   EXPECT_EQ(h.tone.notes()[0].frequency, 800);
   EXPECT_EQ(h.tone.notes()[0].units(), 144u);
-  EXPECT_EQ(h.io.console().cursorColumn, 1);
+  EXPECT_EQ(h.io.console().cursorColumn(), 1);
 }
 
 // --- Clock ---------------------------------------------------------------------------------

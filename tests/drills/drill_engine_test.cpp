@@ -314,7 +314,7 @@ TEST_F(Feedback, RightAnswerBlinksInEitherMode) {
     EXPECT_EQ(trimmedRow(h, 20), atColumn(37, "Right !!"));
     EXPECT_EQ(h.attributeAt(20, 37),
               attributeOf(kBlinkingBrightWhite, game.session.colourMode() ? kBlue : 0));
-    EXPECT_EQ(h.io.console().borderColour, game.session.colourMode() ? kBlue : 0);
+    EXPECT_EQ(h.io.console().borderColour(), game.session.colourMode() ? kBlue : 0);
   }
 }
 
@@ -330,7 +330,7 @@ TEST_F(Feedback, PauseLastsSixSecondsAndKeepsTypedKeys) {
   EXPECT_LE(waited, 6 + kTick);
   EXPECT_EQ(trimmedRow(h, 23), atColumn(35, "PLEASE WAIT"));
   EXPECT_EQ(h.attributeAt(23, 35), attributeOf(kBrightWhite, kBlue));
-  EXPECT_EQ(h.io.console().attribute, attributeOf(kLightGreen, kBlue));
+  EXPECT_EQ(h.io.console().attribute(), attributeOf(kLightGreen, kBlue));
   ASSERT_EQ(h.io.keyQueue().size(), 1u);
   EXPECT_EQ(h.io.keyQueue().pop()->code, '7');
 }

@@ -268,12 +268,12 @@ class Monkey final : public KeySource, public Display {
   }
 
   void checkConsole(const Console& console) {
-    if (console.cursorRow < 1 || console.cursorRow > kRows || console.cursorColumn < 1 ||
-        console.cursorColumn > kColumns) {
-      fault("cursor off the screen at " + std::to_string(console.cursorRow) + "," +
-            std::to_string(console.cursorColumn));
+    if (console.cursorRow() < 1 || console.cursorRow() > kRows || console.cursorColumn() < 1 ||
+        console.cursorColumn() > kColumns) {
+      fault("cursor off the screen at " + std::to_string(console.cursorRow()) + "," +
+            std::to_string(console.cursorColumn()));
     }
-    if (console.wrapPending && (console.cursorRow != kScrollRows || console.cursorColumn != 1)) {
+    if (console.wrapPending() && (console.cursorRow() != kScrollRows || console.cursorColumn() != 1)) {
       fault("a pending wrap away from row 24, column 1");
     }
   }
@@ -569,7 +569,7 @@ class Monkey final : public KeySource, public Display {
       case Place::Answer:
         // Keys typed ahead may already be in the line, even with the cursor where it began
         // (a cursor-left code is kept in the line and moves the cursor back).
-        if (console.cursorRow == 17 && console.cursorColumn == 58 && !typedAhead_ &&
+        if (console.cursorRow() == 17 && console.cursorColumn() == 58 && !typedAhead_ &&
             namesReadable()) {
           typeAnswer(console);
           return;

@@ -52,8 +52,8 @@ class WindowTest : public ::testing::Test {
   static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
   explicit WindowTest(int scale = 1) : window(font, clock, WindowSettings{false, scale}) {
-    for (auto& row : console.cells) row.fill(Cell{' ', 0x1F});
-    console.borderColour = 1;
+    console.setColour(15, 1, 1);  // white on blue (0x1F), blue border
+    console.clearScreen();
     window.pollKey();  // the window's own first events: shown, exposed
   }
 
@@ -117,16 +117,16 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, ShowsTheRenderedFrame) {
-  console.cells[0][0] = Cell{'Z', 0x1E};
-  console.cells[24][79] = Cell{1, 0x4F};
-  console.cells[12][40] = Cell{219, 0x06};
+  console.poke(1, 1, Cell{'Z', 0x1E});
+  console.poke(25, 80, Cell{1, 0x4F});
+  console.poke(13, 41, Cell{219, 0x06});
   window.present(console, false);
   EXPECT_EQ(window.frame().pixel(0, 0), render::kPalette[1]);
   expectFrameShown(1, 0, 0);
 }
 
 TEST_F(WindowTest, BlinkingCellChangesWithTheBlinkOnly) {
-  console.cells[17][26] = Cell{'W', 0x9F};
+  console.poke(18, 27, Cell{'W', 0x9F});
   window.present(console, false);
   const std::uint64_t first = window.framesShown();
   const int x = kBorderWidth + 26 * 8 + 1, y = kBorderHeight + 17 * 16 + 1;
@@ -242,14 +242,14 @@ class ScaledWindowTest : public WindowTest {
 };
 
 TEST_F(ScaledWindowTest, WholeMultipleScalingIsSharp) {
-  console.cells[3][5] = Cell{'g', 0x1A};
-  console.borderColour = 4;
+  console.poke(4, 6, Cell{'g', 0x1A});
+  console.setColour(std::nullopt, std::nullopt, 4);
   window.present(console, false);
   expectFrameShown(2, 0, 0);
 }
 
 TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
-  console.borderColour = 2;
+  console.setColour(std::nullopt, std::nullopt, 2);
   window.present(console, false);
   SDL_SetWindowSize(window.sdlWindow(), 1500, 1200);
   window.waitUntil(clock.time);
@@ -268,9 +268,9 @@ TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
 TEST_F(WindowTest, SmallWindowShowsTheFrameShrunk) {
   // A block of cells all white (white on white), in the middle of a screen with a green border.
   for (int r = 8; r < 17; ++r) {
-    for (int c = 30; c < 50; ++c) console.cells[r][c] = Cell{'x', 0x77};
+    for (int c = 30; c < 50; ++c) console.poke(r + 1, c + 1, Cell{'x', 0x77});
   }
-  console.borderColour = 2;
+  console.setColour(std::nullopt, std::nullopt, 2);
   window.present(console, false);
   SDL_SetWindowSize(window.sdlWindow(), 400, 400);
   window.waitUntil(clock.time);
