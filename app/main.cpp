@@ -10,19 +10,18 @@
 #include <vector>
 
 #include "console/services.h"
+#include "game/screens.h"
 #include "platform/real_platform.h"
 #include "platform/sdl_module.h"
 #include "platform/window/window_game.h"
-#include "game/screens.h"
 
 namespace {
 
-#define ZORBLEY_USAGE                                              \
+#define ZORBLEY_USAGE                                               \
   "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n" \
   "       zorbley --help | --version\n"
 constexpr std::string_view kUsage = ZORBLEY_USAGE;
-constexpr std::string_view kHelp =
-    ZORBLEY_USAGE
+constexpr std::string_view kHelp = ZORBLEY_USAGE
     "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text screen.\n"
     "\n"
     "  -h, --help         show this help and exit\n"
@@ -36,7 +35,8 @@ constexpr std::string_view kHelp =
     "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
     "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n";
 constexpr std::string_view kVersion =
-    "zorbley " ZORBLEY_VERSION "\n"
+    "zorbley " ZORBLEY_VERSION
+    "\n"
     "Licensed under the GNU GPL, version 2 or later (GPL-2.0-or-later); there is no warranty.\n";
 
 void write(std::FILE* stream, std::string_view text) {
@@ -47,8 +47,8 @@ void write(std::FILE* stream, std::string_view text) {
 int answer(std::string_view text) {
   write(stdout, text);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    write(stderr, std::string("zorbley: cannot write to standard output: ") +
-                      std::strerror(errno) + "\n");
+    write(stderr,
+          std::string("zorbley: cannot write to standard output: ") + std::strerror(errno) + "\n");
     return 1;
   }
   return 0;
