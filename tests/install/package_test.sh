@@ -48,7 +48,8 @@ expect_game="/usr/games/zorbley
 /usr/share/doc/zorbley/changelog.gz
 /usr/share/doc/zorbley/copyright
 /usr/share/man/man6/zorbley.6.gz"
-[ "$(contents "$game")" = "$expect_game" ] || fail "zorbley holds:
+# dh_compress compresses a README longer than 4 kB.
+[ "$(contents "$game" | sed 's|/README.md.gz$|/README.md|')" = "$expect_game" ] || fail "zorbley holds:
 $(contents "$game")
 --- expected:
 $expect_game"
