@@ -49,7 +49,9 @@ FUZZ_SECONDS ?= 60
 fuzz: deps-test
 	./fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: deps-test build
+bench: deps-test
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target zorbley_bench
 	./build/release/bench/zorbley_bench
 
 deps:
