@@ -17,8 +17,8 @@
 
 namespace {
 
-#define ZORBLEY_USAGE                                               \
-  "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n" \
+#define ZORBLEY_USAGE                                                                 \
+  "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n" \
   "       zorbley --help | --version\n"
 constexpr std::string_view kUsage = ZORBLEY_USAGE;
 constexpr std::string_view kHelp = ZORBLEY_USAGE
@@ -31,6 +31,10 @@ constexpr std::string_view kHelp = ZORBLEY_USAGE
     "                     (the default when started without a terminal)\n"
     "      --terminal     play in the terminal, never in a window\n"
     "      --font=FILE    take the window's glyphs from FILE, a GNU Unifont .hex file\n"
+    "      --square-pixels\n"
+    "                     show the window's text unstretched, not as on a 4:3 monitor\n"
+    "\n"
+    "In the window: F11 or Alt+Enter full screen, Alt+P square pixels, Alt+F4 closes it.\n"
     "\n"
     "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
     "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n";
@@ -65,7 +69,7 @@ int wrongArguments(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum Option { kMute = 256, kWindow, kTerminal, kFont };
+  enum Option { kMute = 256, kWindow, kTerminal, kFont, kSquarePixels };
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
@@ -73,11 +77,13 @@ int main(int argc, char** argv) {
       {"window", no_argument, nullptr, kWindow},
       {"terminal", no_argument, nullptr, kTerminal},
       {"font", required_argument, nullptr, kFont},
+      {"square-pixels", no_argument, nullptr, kSquarePixels},
       {nullptr, 0, nullptr, 0},
   };
   bool mute = false;
   std::optional<bool> inWindow;  // none: the window only when started without a terminal
   std::optional<std::string> font;
+  bool squarePixels = false;
   // getopt_long's own messages begin with argv[0]: "zorbley", as every other message does,
   // however the program was started. "+": stop at the first operand (reported below).
   std::vector<char*> arguments(argv, argv + argc);
@@ -101,6 +107,9 @@ int main(int argc, char** argv) {
       case kFont:
         font = optarg;
         break;
+      case kSquarePixels:
+        squarePixels = true;
+        break;
       default:  // getopt_long has named the option it does not know or that lacks its value
         return wrongArguments("");
     }
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
     zorbley::window::WindowOptions options;
     options.mute = mute;
     options.fontFile = font;
+    options.squarePixels = squarePixels;
     std::string whyNot;
     const zorbley::platform::SdlModule* sdl = zorbley::platform::loadSdlModule(whyNot);
     if (sdl == nullptr) {

@@ -11,17 +11,17 @@ if [ "${1:-}" = "--check" ]; then
 fi
 mode="${1:-play}"
 # The game: terminal, sound and window; the window's glyphs are taken from unifont at build time.
-play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev unifont"
+play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev unifont"
 # The Debian packages (make package); debian/control's Build-Depends is the full list.
 package="dpkg-dev debhelper file"
 case "$mode" in
   play) want="$play" ;;
   package) want="$play $package" ;;
   # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
-  # server, the fuzzers and the clang build (clang's libFuzzer), the packages and their checks,
-  # the manual page checks.
-  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libx11-dev
-              xvfb clang libclang-rt-14-dev lintian groff-base mandoc python3" ;;
+  # server and its window manager, the fuzzers and the clang build (clang's libFuzzer), the
+  # packages and their checks, the manual page checks.
+  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+              xvfb openbox clang libclang-rt-14-dev lintian groff-base mandoc python3" ;;
   # The web page (make web) and its browser test (make test-web).
   web) want="cmake ninja-build g++ emscripten unifont" ;;
   web-test) want="cmake ninja-build g++ emscripten unifont chromium googletest" ;;

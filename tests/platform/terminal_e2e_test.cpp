@@ -71,9 +71,9 @@ TEST_F(ProbeScreen, EveryByteShowsItsGlyph) {
 
 TEST_F(ProbeScreen, TypedControlsAndEscapesAreShownAsGlyphs) {
   // Ctrl-A, an escape sequence's text, Ctrl-N, Ctrl-B, an accented letter and a character the
-  // code page lacks (dropped).
+  // code page lacks (a key without a character: byte 0, shown as a blank).
   pty.send("\x01[2J\x0e\x02\xc3\xa9\xe2\x82\xac\r");
-  ASSERT_TRUE(pty.waitForText(22, 1, "Got 1: [☺[2J♫☻é]")) << pty.screenDump();
+  ASSERT_TRUE(pty.waitForText(22, 1, "Got 1: [☺[2J♫☻é ]")) << pty.screenDump();
   EXPECT_EQ(pty.text(1, 1, 11), "Probe ready");  // nothing cleared the screen
   EXPECT_EQ(pty.output().find("\x1b[2J", pty.output().size() / 2), std::string::npos);
 }
@@ -436,7 +436,7 @@ RunResult runWithoutTerminal(const std::string& arguments, const std::string& ou
 TEST(GameCommandLine, ReadAsGetoptLongReadsIt) {
   requireProgram();
   const std::string usage =
-      "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n"
+      "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n"
       "       zorbley --help | --version\n";
   const RunResult help = runWithoutTerminal("--help");
   EXPECT_EQ(help.status, 0);
@@ -460,6 +460,7 @@ TEST(GameCommandLine, ReadAsGetoptLongReadsIt) {
       {"--mute extra", 2, "", "zorbley: unexpected argument 'extra'\n" + usage},
       {"--font=/nonexistent/zorbley-font.hex --terminal", 2, "", noTerminal},
       {"--font /nonexistent/zorbley-font.hex --ter --mu", 2, "", noTerminal},
+      {"--square --terminal", 2, "", noTerminal},
       {"", 2, "", noTerminal},
   };
   for (const auto& c : cases) {
