@@ -26,7 +26,7 @@ test: deps-test
 	$(MAKE) fuzz
 	$(MAKE) test-clang
 	$(MAKE) test-packages
-	./scripts/spdx.sh --check
+	./scripts/spdx.py --check
 
 # A packager's build with clang and every option at its default (warnings not errors): the
 # program, and the unit tests run once.
