@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
 # `make deps` first when a package is missing); the other targets never call apt.
 .PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: options, the real terminal and speaker, then the game.
 #include <getopt.h>
 

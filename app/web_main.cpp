@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page: the whole program on the web platform. Its waits yield to the browser.
 #include <emscripten.h>
 

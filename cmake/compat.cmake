@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Puts compat/ first on the include path when the standard library lacks a part of C++20 that
 # the game uses and compat/ stands in for: std::source_location (clang 14 over GCC 12's
 # library, emscripten's libc++ 13), std::bit_cast and the floating-point std::from_chars and

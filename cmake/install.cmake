@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installation: cmake --install <build> [--prefix DIR], DESTDIR honoured.
 #
 #   <bindir>/zorbley                        the program (bin/; the Debian package uses games/)

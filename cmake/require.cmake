@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # zorbley_require(PREFIX MODULE DEBIAN_PACKAGE): the pkg-config module MODULE as the imported
 # target PkgConfig::PREFIX, or a configure error that names the Debian package providing it.
 find_package(PkgConfig)

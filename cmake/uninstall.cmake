@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Removes what `cmake --install` put in place, as listed in the build's install_manifest.txt,
 # and the program's own folders once empty. Folders it shares with others stay. DESTDIR, as
 # for the installation, is put before every path.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build and the tests need, only those missing.
 #   scripts/install-deps.sh [play|package|test|web|web-test]
 #   scripts/install-deps.sh --check MODE    lists what is missing, installs nothing; status 1

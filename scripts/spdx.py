@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Checks, or adds, the licence line at the top of every source file of the tree.
 
     scripts/spdx.py [--check]   lists the source files without it; status 1 when there are any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game: the canvas fitted to the window, the keyboard, the sound clock and
 // the speaker worklet. The game (zorbley.js, zorbley.wasm) reaches all of it as Module.host.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 256 glyphs of the text screen, 8 x 16 pixels each: GNU Unifont's, built into the program
 // (builtin_font.h), or read from a hex file named with --font FILE.
 #pragma once

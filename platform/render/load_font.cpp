@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <fstream>
 
 #include "platform/render/builtin_font.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page's glyphs: a host program (built with the machine's own C++ compiler, not emscripten)
 # reads the Unifont hex file through the window's parser and writes their C++ source.
 find_program(ZORBLEY_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole game in a window of its own, with the speaker on the sound card. runWindowGame is
 // part of the SDL module (platform/sdl_module.h); windowByItself is the program's own.
 #pragma once

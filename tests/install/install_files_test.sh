@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `cmake --install` into a staging DESTDIR under a chosen prefix (what `make install` does) puts
 # the program in BINDIR (bin/, or games/ in the packages' build), its SDL module, the manual
 # page, README, COPYING, the desktop entry and the icons under the prefix, and nothing outside

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The manual page as the build made it: every placeholder filled in, clean for both formatters
 # (groff with all warnings, mandoc's lint), every section a reader looks for, and every
 # environment variable the program's sources read described under ENVIRONMENT.

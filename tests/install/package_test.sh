@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian packages as `make package` builds them (the games/ layout): their control fields,
 # what each holds, Depends lines that cover every shared library their binaries link and no
 # more than the terminal game needs, and, unpacked into a scratch root with dpkg -x, a program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program and the probe program in a pseudo-terminal, read back through a terminal
 // emulator: what the screen shows, cell by cell, and what the terminal is left like.
 #include <gtest/gtest.h>

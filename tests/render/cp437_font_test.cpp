@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 characters and the glyphs read from a Unifont hex file.
 #include <gtest/gtest.h>
 

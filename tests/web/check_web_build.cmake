@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web page with emscripten into BUILD and checks that its static files are there.
 #   cmake -DSOURCE=<repository> -DBUILD=<folder> -DEMCMAKE=<emcmake> -P check_web_build.cmake
 set(ENV{NODE_PATH} /usr/share/nodejs)

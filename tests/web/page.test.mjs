@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in headless Chromium: the page served on localhost, keys pressed as a player does,
 // the screen read back through the page's test hook and the canvas compared with the glyphs.
 import assert from 'node:assert/strict';

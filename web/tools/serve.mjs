@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Serves the page's folder on localhost for playing and testing.
 //   node web/tools/serve.mjs [FOLDER] [PORT]     (defaults: build/web/site, 8080; port 0: any)
 // Prints the address on its first line of output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the C++ source of the built-in glyphs (platform/render/builtin_font.h) of the window
 // and the page: the 256 code page 437 glyphs of a GNU Unifont hex file, read by the parser of
 // --font FILE.
