@@ -1,14 +1,21 @@
-# Thin wrapper over the CMake presets.
-.PHONY: play test build deps deps-test bench fuzz clean
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
+# `make deps` first when a package is missing); the other targets never call apt.
+.PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package \
+        test-clang test-packages
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-play: deps build
+play:
+	@./scripts/install-deps.sh --check play || $(MAKE) deps
+	$(MAKE) build
 	./build/release/zorbley
 
+# The program and its SDL module only: no tests, no benchmarks.
 build:
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target zorbley
 
 test: deps-test
 	cmake --preset release
@@ -19,13 +26,34 @@ test: deps-test
 	ctest --preset sanitize
 	$(MAKE) test-web
 	$(MAKE) fuzz
+	$(MAKE) test-clang
+	$(MAKE) test-packages
+	./scripts/spdx.py --check
+
+# A packager's build with clang and every option at its default (warnings not errors): the
+# program, and the unit tests run once.
+CLANG_UNIT_TESTS = console_tests session_tests drills_tests info_tests window/render_tests \
+                   platform/platform_tests
+test-clang:
+	CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
+	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
+
+# The packages built as a packager does (GCC, default options, Debian's flags; their tests have
+# just run above), checked with lintian, unpacked, and where root installed and purged.
+test-packages:
+	DEB_BUILD_OPTIONS=nocheck $(MAKE) package
+	lintian --fail-on error,warning --display-info build/deb/*.deb
+	./tests/install/package_test.sh build/deb
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer; see fuzz/run.sh).
 FUZZ_SECONDS ?= 60
 fuzz: deps-test
 	./fuzz/run.sh $(FUZZ_SECONDS)
 
-bench: deps-test build
+bench: deps-test
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target zorbley_bench
 	./build/release/bench/zorbley_bench
 
 deps:
@@ -34,26 +62,42 @@ deps:
 deps-test:
 	./scripts/install-deps.sh test
 
-clean:
-	rm -rf build
-
-.PHONY: install package deps-package
-
-# Installs the program, its manual page and the README under PREFIX (default /usr/local);
-# DESTDIR=dir stages them under dir for a packager. Configures and builds only when needed,
-# so that `sudo make install` after `make build` leaves the build tree alone.
-install: deps
-	[ -f build/release/build.ninja ] || cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	cmake --install build/release $(if $(PREFIX),--prefix "$(PREFIX)")
-
-# Builds the Debian package build/release/zorbley_<version>_<arch>.deb.
-package: deps-package build
-	cd build/release && cpack -G DEB
-
 deps-package:
 	./scripts/install-deps.sh package
 
+clean:
+	rm -rf build
+
+# Installs the program, its SDL module, the manual page, README, COPYING, the desktop entry
+# and the icons under PREFIX (default /usr/local; the program in PREFIX/bin); DESTDIR=dir
+# stages them under dir. Configures and builds only when needed, so that `sudo make install`
+# after `make build` leaves the build tree alone.
+install:
+	[ -f build/release/build.ninja ] || cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target zorbley
+	cmake --install build/release --prefix "$(PREFIX)"
+
+# Removes what the last `make install` put in place (build/release/install_manifest.txt).
+uninstall:
+	cmake -DMANIFEST=build/release/install_manifest.txt -P cmake/uninstall.cmake
+
+# The Debian packages zorbley and zorbley-sdl, built with debhelper from a copy of the source
+# tree (so the work tree stays clean), into build/deb/. dpkg-checkbuilddeps names any missing
+# build dependency (make deps-package installs them). DEB_BUILD_OPTIONS=nocheck skips the tests.
+DEB_DIR = build/deb
+DEB_SOURCE = $(DEB_DIR)/zorbley
+package:
+	rm -rf $(DEB_DIR)
+	mkdir -p $(DEB_SOURCE)
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z --cached --others --exclude-standard \
+	    | tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -x -C $(DEB_SOURCE); \
+	else \
+	  tar --exclude=./build --exclude=./.git -cf - . | tar -x -C $(DEB_SOURCE); \
+	fi
+	cd $(DEB_SOURCE) && dpkg-buildpackage -b -uc -us -J$(JOBS)
+	rm -rf $(DEB_SOURCE)
+	@ls $(DEB_DIR)/*.deb
 .PHONY: web web-serve test-web deps-web deps-web-test
 
 # The game as a static web page in build/web/site/: the same CMake project configured with

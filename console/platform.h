@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four small interfaces through which the console reaches a real or a headless platform.
 #pragma once
 

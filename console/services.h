@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console services the game's screens use: screen, keyboard, speaker, clock and random
 // numbers over one platform. Every wait of the game goes through wait() here.
 #pragma once

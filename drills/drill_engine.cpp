@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drill engine: level menu, question count, questions, feedback, the pause and the
 // one-player report. Every drill-specific text, position and rule comes from DrillRules.
 #include "drills/drill_engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen model under any sequence of its operations, from any cursor state: writeChars and
 // printText of any bytes, endLine, nextZone, locate and setColour with any numbers (in range or
 // not), clearScreen, setTextMode, hideKeyLine. After every step the cursor is on the screen, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line editor on any key sequence, its echo written to a screen as the line entry does.
 // The line never passes 255 bytes and never holds Enter, Backspace or Esc; it is what the keys
 // typed minus what they rubbed out; keys after Enter change nothing; the cursor stays on the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets (CMake preset "fuzz": clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every target for the given seconds, all at once.
 #

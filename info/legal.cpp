@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The License choice: two pages of legal information, then the registration form on request.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real platform's speaker: the sound card through the SDL module, which is loaded only
 // when a player is to be driven where sound could be heard at all. Muted, without any sound
 // output, or when the module cannot be loaded, drive() declines and the console runs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws the program's icon for the desktop from the picture in platform/window/icon.h: a
 smiling face like the glyph of code 1, yellow on blue, as an SVG and as PNGs of whole-multiple
 sizes (sharp pixels): the desktop's icons, and the web page's (favicon, 192 and 512 px for its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of a two-player game: the end tune, both players' results, the winner, and the two
 // questions that decide what comes next.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu: the eight choices, the prompt and where each letter leads.
 #include <array>
 #include <string>

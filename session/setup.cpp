@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and player set-up: the colour question, the number of players, their names and the
 // greeting that leads into the main menu.
 #include "console/colours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Figures of the terminal platform, measured on the real program in a pseudo-terminal:
 //   start to first screen, CPU while waiting for a key and during a pause, key-to-echo
 //   latency, bytes written for a typed digit and for a full redraw, resident memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the real platform knows of sound output before it loads the sound library: whether any
 // could be there, and the speaker on a sound card as the SDL module hands it over.
 #pragma once

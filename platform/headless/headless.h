@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless platform the tests run on: an in-memory display, scripted keys, a recording tone
 // generator and a virtual clock. Waiting advances virtual time, so no test sleeps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a key read from the terminal means to the game: a PC key (character code and scan
 // code), the interrupt, the suspend, or nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's screen, keyboard and clock on a text terminal, through ncursesw.
 //
 // Every change made to the terminal is recorded on one undo stack and undone in reverse order

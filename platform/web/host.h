@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's side of the web platform (web/zorbley.js, reached as Module.host): the canvas, the
 // keyboard events, the sound clock and the speaker worklet. Times are in periods of the 1193182 Hz
 // timer on the page's sound clock: the audio sample clock once sound runs, the page's own

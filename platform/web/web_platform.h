@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page: the four platform interfaces over the page's canvas, keyboard events,
 // sound clock and speaker worklet (host.h). The game's waits yield to the browser (Asyncify), so
 // the game keeps its single thread of control.

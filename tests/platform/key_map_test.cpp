@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys from the terminal to the game's keys.
 #include "platform/terminal/key_map.h"
 

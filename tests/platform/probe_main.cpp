@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small program on the real platform for the end-to-end tests and the benchmarks, with a
 // few test screens instead of the game. Usage: zorbley_platform_probe MODE [--mute]
 //   screen  colours, all 256 glyphs, then line entries echoed back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program run in a pseudo-terminal whose output goes through libvterm, a real terminal
 // emulator: tests read the emulated screen cell by cell. Every wait polls with a timeout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program and the probe program in a pseudo-terminal, read back through a terminal
 // emulator: what the screen shows, cell by cell, and what the terminal is left like.
 #include <gtest/gtest.h>
@@ -410,15 +411,17 @@ struct RunResult {
   std::string out, err;
 };
 
-RunResult runWithoutTerminal(const std::string& arguments) {
+// Standard output goes to `output` when named (for instance /dev/full), else it is returned.
+RunResult runWithoutTerminal(const std::string& arguments, const std::string& output = "") {
   const std::string dir = ::testing::TempDir();
-  const std::string out = dir + "zorbley_out_" + std::to_string(getpid());
+  const std::string out = output.empty() ? dir + "zorbley_out_" + std::to_string(getpid()) : output;
   const std::string err = dir + "zorbley_err_" + std::to_string(getpid());
   // No display either: without a terminal the game would open its window.
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " " + arguments +
                               " </dev/null >" + out + " 2>" + err;
   const int status = std::system(command.c_str());
   const auto slurp = [](const std::string& path) {
+    if (path.rfind("/dev/", 0) == 0) return std::string();
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -428,39 +431,61 @@ RunResult runWithoutTerminal(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
 
-TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
+// The command line as getopt_long reads it: short and long forms, unambiguous prefixes, a value
+// after "=" or as the next argument; what is wrong is named on standard error with the usage,
+// and --help or --version that cannot be written is a failure.
+TEST(GameCommandLine, ReadAsGetoptLongReadsIt) {
   requireProgram();
+  const std::string usage =
+      "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n"
+      "       zorbley --help | --version\n";
   const RunResult help = runWithoutTerminal("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out,
-            "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n"
-            "       zorbley --help | --version\n"
-            "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text "
-            "screen.\n\n"
-            "  --mute      play no sound (every timing stays the same)\n"
-            "  --help      show this help and exit\n"
-            "  --version   show the version and exit\n"
-            "  --window    play in a window of its own (the default when started without a "
-            "terminal)\n"
-            "  --terminal  play in the terminal, never in a window\n"
-            "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n"
-            "  --square-pixels  show the window's text unstretched, not as on a 4:3 monitor\n\n"
-            "In the window: F11 or Alt+Enter full screen, Alt+P square pixels, Alt+F4 closes it.\n\n"
-            "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
-            "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n");
+  EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const std::string noTerminal = "zorbley: standard input and output must be a terminal\n";
+  const struct {
+    const char* arguments;
+    int status;
+    std::string outStart;  // what standard output begins with
+    std::string err;       // what standard error begins with ("" for nothing at all)
+  } cases[] = {
+      {"-h", 0, help.out, ""},
+      {"--he", 0, help.out, ""},
+      {"--version", 0, "zorbley 1.01\n", ""},
+      {"-V", 0, "zorbley 1.01\n", ""},
+      {"--vers --colour", 0, "zorbley 1.01\n", ""},
+      {"--font", 2, "", "zorbley: option '--font' requires an argument\n" + usage},
+      {"--colour", 2, "", "zorbley: unrecognized option '--colour'\n" + usage},
+      {"-x", 2, "", "zorbley: invalid option -- 'x'\n" + usage},
+      {"--mute extra", 2, "", "zorbley: unexpected argument 'extra'\n" + usage},
+      {"--font=/nonexistent/zorbley-font.hex --terminal", 2, "", noTerminal},
+      {"--font /nonexistent/zorbley-font.hex --ter --mu", 2, "", noTerminal},
+      {"--square --terminal", 2, "", noTerminal},
+      {"", 2, "", noTerminal},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = runWithoutTerminal(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.out.rfind(c.outStart, 0), 0u) << c.arguments << ": " << run.out;
+    if (c.outStart.empty()) {
+      EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "") << c.arguments;
+    } else {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.arguments << ": " << run.err;
+      EXPECT_EQ(run.err.size(), c.err.size()) << c.arguments << ": " << run.err;
+    }
+  }
   const RunResult version = runWithoutTerminal("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zorbley 1.0.0\n");
-  const RunResult unknown = runWithoutTerminal("--colour");
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute] [--window | --terminal] [--font FILE] "
-                             "[--square-pixels]\n"
-                             "       zorbley --help | --version\n"),
-            std::string::npos);
-  const RunResult noTerminal = runWithoutTerminal("");
-  EXPECT_EQ(noTerminal.status, 2);
-  EXPECT_EQ(std::count(noTerminal.err.begin(), noTerminal.err.end(), '\n'), 1) << noTerminal.err;
+  EXPECT_NE(version.out.find("GPL-2.0-or-later"), std::string::npos) << version.out;
+
+  for (const char* arguments : {"--help", "--version"}) {
+    const RunResult full = runWithoutTerminal(arguments, "/dev/full");
+    EXPECT_EQ(full.status, 1) << arguments;
+    EXPECT_EQ(full.err.rfind("zorbley: cannot write to standard output", 0), 0u) << full.err;
+  }
 }
 
 struct StartCase {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program in a pseudo-terminal under faults: signals and Ctrl-C at every kind of wait,
 // a terminal shrunk and grown back mid-game, a terminal that goes away, and a burst of keys
 // typed during a pause. Every wait is for what the test checks, with a timeout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's tests share: where the built page is, its server, and the browser.
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
