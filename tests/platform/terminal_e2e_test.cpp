@@ -71,9 +71,9 @@ TEST_F(ProbeScreen, EveryByteShowsItsGlyph) {
 
 TEST_F(ProbeScreen, TypedControlsAndEscapesAreShownAsGlyphs) {
   // Ctrl-A, an escape sequence's text, Ctrl-N, Ctrl-B, an accented letter and a character the
-  // code page lacks (dropped).
+  // code page lacks (a key without a character: a blank).
   pty.send("\x01[2J\x0e\x02\xc3\xa9\xe2\x82\xac\r");
-  ASSERT_TRUE(pty.waitForText(22, 1, "Got 1: [☺[2J♫☻é]")) << pty.screenDump();
+  ASSERT_TRUE(pty.waitForText(22, 1, "Got 1: [☺[2J♫☻é ]")) << pty.screenDump();
   EXPECT_EQ(pty.text(1, 1, 11), "Probe ready");  // nothing cleared the screen
   EXPECT_EQ(pty.output().find("\x1b[2J", pty.output().size() / 2), std::string::npos);
 }

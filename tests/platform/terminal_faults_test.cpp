@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalledGame, ::testing::ValuesIn(signalCases(
 
 // --- The terminal's size --------------------------------------------------------------------
 
-TEST_F(GameInTerminal, ShrunkTo40By10MidGameAndGrownBackLosesNothing) {
+TEST_F(GameInTerminal, ShrunkTo40By10MidGameTheGameIsHeldAndComesBackWhole) {
   auto pty = start();
   toFirstAnswer(*pty);
   if (HasFatalFailure()) return;
@@ -159,19 +159,22 @@ TEST_F(GameInTerminal, ShrunkTo40By10MidGameAndGrownBackLosesNothing) {
   for (int r = 1; r <= 25; ++r) before.push_back(pty->text(r, 1, 80));
 
   pty->resize(10, 40);
-  ASSERT_TRUE(pty->waitFor([&] { return !pty->screenContains("Enter your answer"); }))
-      << "the small terminal still shows the game:\n" << pty->screenDump();
-  pty->send("2");  // typed while the terminal is too small
-  pty->drain(std::chrono::milliseconds(200));
-  pty->resize(25, 80);
-  ASSERT_TRUE(pty->waitForText(17, 58, "12")) << pty->screenDump();
-  for (int r = 1; r <= 25; ++r) {
-    std::string expected = before[static_cast<std::size_t>(r - 1)];
-    if (r == 17) expected[58] = '2';
-    EXPECT_EQ(pty->text(r, 1, 80), expected) << "row " << r;
+  ASSERT_TRUE(pty->waitFor([&] { return pty->screenContains("40 x 10."); }))
+      << "no notice on the small terminal:\n" << pty->screenDump();
+  // The notice fits the width: every word of it is on the screen.
+  for (const char* word : {"Zorbley", "needs", "least", "80 x 25.", "make", "larger."}) {
+    EXPECT_TRUE(pty->screenContains(word)) << word << "\n" << pty->screenDump();
   }
-  // The answer typed across the resizes is the one the game reads.
-  pty->send("\r");
+  pty->send("2\r");  // typed blind at the notice: dropped
+  pty->drain(std::chrono::milliseconds(300));
+  EXPECT_TRUE(pty->screenContains("40 x 10.")) << "the game went on behind the notice";
+  pty->resize(25, 80);
+  ASSERT_TRUE(pty->waitForText(17, 58, "1 ")) << pty->screenDump();
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(pty->text(r, 1, 80), before[static_cast<std::size_t>(r - 1)]) << "row " << r;
+  }
+  // The entry goes on from where it was.
+  pty->send("2\r");
   ASSERT_TRUE(pty->waitForText(23, 35, "PLEASE WAIT")) << pty->screenDump();
   EXPECT_TRUE(pty->screenContains("Right !!") || pty->screenContains("Sorry Ann"));
   pty->signal(SIGTERM);
