@@ -110,7 +110,15 @@ bool Terminal::takeOver(std::string& whyNot) {
   errno = 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    if (std::optional<std::string> reason = exhausted(errno)) return fail("cannot start: " + *reason);
+    // The library says only that it failed: a descriptor it could not open (to read the
+    // terminal's description) must not pass for an unknown terminal type.
+    std::optional<std::string> reason = exhausted(errno);
+    if (!reason) {
+      const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (probe < 0) reason = exhausted(errno);
+      if (probe >= 0) ::close(probe);
+    }
+    if (reason) return fail("cannot start: " + *reason);
     const char* term = std::getenv("TERM");
     return fail(std::string("cannot use the terminal type '") + (term ? term : "") + "'");
   }
