@@ -1,5 +1,7 @@
 #include "platform/terminal/signals.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -110,6 +112,36 @@ void onCrash(int signal) {
 
 void onSanitizerDeath() { restoreNow(); }
 
+using SetDeathCallback = void (*)(void (*)(void));
+
+// Each sanitizer runtime loaded as a library of its own (the address and the undefined-
+// behaviour ones with GCC) keeps a death callback of its own: every one of them is told.
+void setDeathCallbacks(void (*callback)(void)) {
+  if (__sanitizer_set_death_callback == nullptr) return;
+  __sanitizer_set_death_callback(callback);
+  struct Found {
+    SetDeathCallback seen[8];
+    int count;
+  } found{{__sanitizer_set_death_callback}, 1};
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, std::size_t, void* data) {
+        auto* f = static_cast<Found*>(data);
+        if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "san") == nullptr) return 0;
+        void* library = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
+        if (library == nullptr) return 0;
+        auto set = reinterpret_cast<SetDeathCallback>(dlsym(library, "__sanitizer_set_death_callback"));
+        dlclose(library);
+        if (set == nullptr || f->count >= 8) return 0;
+        for (int i = 0; i < f->count; ++i) {
+          if (f->seen[i] == set) return 0;
+        }
+        f->seen[f->count++] = set;
+        return 0;
+      },
+      &found);
+  for (int i = 1; i < found.count; ++i) found.seen[i](callback);
+}
+
 }  // namespace
 
 void catchSignals(UndoSteps& undo) {
@@ -166,11 +198,11 @@ void armLastResort(const std::string& restore, const struct termios& modes, Undo
     sigaction(signal, &action, nullptr);
     undo.emplace_back([signal, old] { sigaction(signal, &old, nullptr); });
   }
-  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(onSanitizerDeath);
+  setDeathCallbacks(onSanitizerDeath);
   gArmed = 1;
   undo.emplace_back([ownStack, oldStack] {
     gArmed = 0;
-    if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(nullptr);
+    setDeathCallbacks(nullptr);
     if (ownStack) sigaltstack(&oldStack, nullptr);
   });
 }

@@ -328,7 +328,12 @@ TEST(ProbeHeld, TheTooSmallNoticeHoldsTheClockAndDropsTheKeysTypedAtIt) {
 TEST(ProbeStart, RunningOutOfDescriptorsIsSaidSo) {
   // Each limit runs out at another step of the start: the wake pipe, the terminal's
   // description, the standard error's stand-in.
-  for (const int limit : {4, 5, 6}) {
+#if defined(ZORBLEY_SANITIZED)
+  const std::vector<int> limits = {5, 6};  // with 4, the sanitizer's runtime cannot report
+#else
+  const std::vector<int> limits = {4, 5, 6};
+#endif
+  for (const int limit : limits) {
     PtySession pty{"/bin/sh",
                    {"-c", "ulimit -n " + std::to_string(limit) + "; exec " + kProbe + " screen --mute"}};
     const int status = exitCode(pty.waitExit());
