@@ -157,10 +157,14 @@ KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) 
   if (introducer == '[' || introducer == 'O') {
     // CSI and SS3: parameters, then intermediates, then one final byte.
     bool intermediates = false;
+    bool malformed = false;  // a parameter after an intermediate: read to its end, no key
     std::size_t i = 2;
     for (; i < bytes.size(); ++i) {
       const unsigned char c = at(bytes, i);
-      if (isParameter(c) && !intermediates) continue;
+      if (isParameter(c)) {
+        malformed = malformed || intermediates;
+        continue;
+      }
       if (isIntermediate(c)) {
         intermediates = true;
         continue;
@@ -175,6 +179,7 @@ KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) 
         if (bytes.size() < 6) return noMore ? Match{Match::Kind::Done, nothing(bytes.size())} : needMore;
         return {Match::Kind::Done, nothing(6)};
       }
+      if (malformed) return {Match::Kind::Done, nothing(length)};
       const std::string_view sequence = bytes.substr(0, length);
       std::optional<Key> key = lookUp(sequence);
       if (!key) key = lookUpModified(sequence);
