@@ -39,6 +39,7 @@ KeyDecoder::KeyDecoder(const std::vector<KeySequence>& sequences) {
       continue;
     }
     if (seen.insert(sequence.bytes).second) table_.emplace_back(sequence.bytes, sequence.key);
+    longest_ = std::max(longest_, sequence.bytes.size());
   }
   std::sort(table_.begin(), table_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -146,7 +147,7 @@ KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) 
   const Match needMore{};
   // The terminal's own key strings first: they need not follow the grammar below.
   if (!noMore && isProperPrefix(bytes)) return needMore;
-  for (std::size_t length = std::min(bytes.size(), kLongestKnown); length >= 2; --length) {
+  for (std::size_t length = std::min(bytes.size(), longest_); length >= 2; --length) {
     if (std::optional<Key> key = lookUp(bytes.substr(0, length))) {
       return {Match::Kind::Done, deliver(*key, length)};
     }

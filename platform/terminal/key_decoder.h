@@ -63,6 +63,7 @@ class KeyDecoder {
   bool isProperPrefix(std::string_view bytes) const;
 
   std::vector<std::pair<std::string, Key>> table_;  // sorted by bytes
+  std::size_t longest_ = 0;                         // the longest entry's length
   std::string buffer_;
   std::size_t start_ = 0;  // the first byte not yet decoded
 };

@@ -569,7 +569,8 @@ void Terminal::suspend() {
   // Going on again.
   sigaction(SIGTSTP, &ours, nullptr);
   reset_prog_mode();
-  doupdate();  // the library's own modes (alternate screen, keypad) back on
+  doupdate();  // the library's own modes (alternate screen) back on
+  keypad(stdscr, TRUE);  // and the keypad mode, which only reading would otherwise restore
   takeContinued();
   resize();
 }
