@@ -13,7 +13,7 @@
 namespace {
 
 #define ZORBLEY_USAGE                                              \
-  "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n" \
+  "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n" \
   "       zorbley --help | --version\n"
 constexpr std::string_view kUsage = ZORBLEY_USAGE;
 constexpr std::string_view kHelp =
@@ -26,6 +26,9 @@ constexpr std::string_view kHelp =
     "  --window    play in a window of its own (the default when started without a terminal)\n"
     "  --terminal  play in the terminal, never in a window\n"
     "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n"
+    "  --square-pixels  show the window's text unstretched, not as on a 4:3 monitor\n"
+    "\n"
+    "In the window: F11 or Alt+Enter full screen, Alt+P square pixels, Alt+F4 closes it.\n"
     "\n"
     "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
     "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n";
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
   bool mute = false;
   std::optional<bool> inWindow;  // none: the window only when started without a terminal
   std::optional<std::string> font;
+  bool squarePixels = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help") {
@@ -58,6 +62,10 @@ int main(int argc, char** argv) {
       inWindow = argument == "--window";
       continue;
     }
+    if (argument == "--square-pixels") {
+      squarePixels = true;
+      continue;
+    }
     if (argument == "--font" && i + 1 < argc) {
       font = argv[++i];
       continue;
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
     zorbley::window::WindowOptions options;
     options.mute = mute;
     options.fontFile = font;
+    options.squarePixels = squarePixels;
     std::string whyNot;
     const zorbley::platform::SdlModule* sdl = zorbley::platform::loadSdlModule(whyNot);
     if (sdl == nullptr) {

@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "console/services.h"
+#include "game/screens.h"
 #include "platform/audio/sdl_tone.h"
 #include "platform/render/font.h"
 #include "platform/window/system_time.h"
 #include "platform/window/window_platform.h"
-#include "game/screens.h"
 
 namespace zorbley::window {
 
@@ -33,7 +33,7 @@ int runWindowGame(const WindowOptions& options) {
   SystemTime time;
   std::optional<WindowPlatform> window;
   try {
-    window.emplace(*font.font, time, WindowSettings{options.fullScreen, 0});
+    window.emplace(*font.font, time, WindowSettings{options.fullScreen, 0, options.squarePixels});
   } catch (const std::runtime_error& error) {
     complain(error.what());
     return 2;
@@ -46,8 +46,9 @@ int runWindowGame(const WindowOptions& options) {
       throw GameFailed{exitStatus, report};
     });
     playGame(io);
-  } catch (const WindowClosed&) {
-    status = kClosedStatus;
+  } catch (const WindowClosed& closed) {
+    // Closing the window ends the program at once, a tune cut short.
+    status = closed.interrupted ? kInterruptedStatus : 0;
   } catch (const GameFailed& failure) {
     // The report was on the screen, which closes with the window: it stays readable here.
     if (!failure.report.empty()) std::fprintf(stderr, "%s\n", failure.report.c_str());

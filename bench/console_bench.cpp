@@ -26,7 +26,7 @@ void BM_WriteLinesScrolling(benchmark::State& state) {
   for (auto _ : state) {
     console.writeChars(line);
     console.endLine();
-    benchmark::DoNotOptimize(console.cells);
+    benchmark::DoNotOptimize(console.cells());
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size() + 1));
@@ -42,7 +42,7 @@ void BM_WriteWrappingText(benchmark::State& state) {
   const std::string text(static_cast<std::size_t>(state.range(0)), 'y');
   for (auto _ : state) {
     console.writeChars(text);
-    benchmark::DoNotOptimize(console.cells);
+    benchmark::DoNotOptimize(console.cells());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -59,7 +59,7 @@ void BM_PrintQuestionLine(benchmark::State& state) {
     console.printText(" of ");
     console.printText(formatNumber(10).text);
     console.endLine();
-    benchmark::DoNotOptimize(console.cells);
+    benchmark::DoNotOptimize(console.cells());
   }
 }
 BENCHMARK(BM_PrintQuestionLine);

@@ -49,33 +49,33 @@ std::string Console::rowText(int row, int column, int length) const {
 }
 
 void Console::blankRow(int row) {
-  cells[row - 1].fill(Cell{kBlank, attribute});
+  state_.cells[row - 1].fill(Cell{kBlank, state_.attribute});
 }
 
 // Rows 1 to 24 move up one row; row 24 becomes blank; row 25 stays as it is.
 void Console::scrollUp() {
-  std::copy(cells.begin() + 1, cells.begin() + kScrollRows, cells.begin());
+  std::copy(state_.cells.begin() + 1, state_.cells.begin() + kScrollRows, state_.cells.begin());
   blankRow(kScrollRows);
 }
 
 void Console::clearScreen() {
   for (int row = 1; row <= kScrollRows; ++row) blankRow(row);
-  if (!keyLineShown) blankRow(kKeyLineRow);
-  wrapPending = false;
-  cursorRow = 1;
-  cursorColumn = 1;
+  if (!state_.keyLineShown) blankRow(kKeyLineRow);
+  state_.wrapPending = false;
+  state_.cursorRow = 1;
+  state_.cursorColumn = 1;
 }
 
 void Console::locate(std::optional<int> row, std::optional<int> column,
                      std::source_location where) {
-  const int lastRow = keyLineShown ? kScrollRows : kRows;
+  const int lastRow = state_.keyLineShown ? kScrollRows : kRows;
   if (row && (*row < 1 || *row > lastRow)) hooks().fail(kErrorIllegalCall, placeOf(where));
   if (column && (*column < 1 || *column > kColumns)) {
     hooks().fail(kErrorIllegalCall, placeOf(where));
   }
-  if (row) cursorRow = *row;
-  if (column) cursorColumn = *column;
-  wrapPending = false;
+  if (row) state_.cursorRow = *row;
+  if (column) state_.cursorColumn = *column;
+  state_.wrapPending = false;
 }
 
 void Console::setColour(std::optional<int> foreground, std::optional<int> background,
@@ -85,46 +85,56 @@ void Console::setColour(std::optional<int> foreground, std::optional<int> backgr
     if (f < 0 || f > kForegroundLimit) hooks().fail(kErrorIllegalCall, placeOf(where));
     auto bits = static_cast<std::uint8_t>(f & kForegroundBits);
     if (f >= kBlinkingForegrounds) bits = static_cast<std::uint8_t>(bits | kBlinkBit);
-    attribute = static_cast<std::uint8_t>((attribute & kBackgroundBits) | bits);
+    state_.attribute = static_cast<std::uint8_t>((state_.attribute & kBackgroundBits) | bits);
   }
   if (background) {
     const int b = *background;
     if (b < 0 || b > kBackgroundLimit) hooks().fail(kErrorIllegalCall, placeOf(where));
     const auto bits = static_cast<std::uint8_t>((b % kBackgroundColours) << kBackgroundShift);
-    attribute = static_cast<std::uint8_t>((attribute & ~kBackgroundBits) | bits);
+    state_.attribute = static_cast<std::uint8_t>((state_.attribute & ~kBackgroundBits) | bits);
   }
   if (border) {
     const int r = *border;
     if (r < 0 || r > kBorderLimit) hooks().fail(kErrorIllegalCall, placeOf(where));
-    borderColour = r;
+    state_.borderColour = r;
   }
 }
 
 // The switch of display mode blanks the screen in white on black before the game sets its own
 // colours.
 void Console::setTextMode() {
-  if (blackAndWhite) return;
-  attribute = kWhiteOnBlack;
-  borderColour = 0;
+  if (state_.blackAndWhite) return;
+  state_.attribute = kWhiteOnBlack;
+  state_.borderColour = 0;
   clearScreen();
-  blackAndWhite = true;
+  state_.blackAndWhite = true;
 }
 
+void Console::leaveBlackAndWhite() {
+  if (!state_.blackAndWhite) return;
+  state_.blackAndWhite = false;
+  state_.attribute = kWhiteOnBlack;
+  state_.borderColour = 0;
+  clearScreen();
+}
+
+void Console::useNormalText() { state_.attribute = kWhiteOnBlack; }
+
 void Console::hideKeyLine() {
-  if (keyLineShown) blankRow(kKeyLineRow);
-  keyLineShown = false;
+  if (state_.keyLineShown) blankRow(kKeyLineRow);
+  state_.keyLineShown = false;
 }
 
 void Console::printText(std::string_view text) {
   const auto length = static_cast<int>(std::min<std::size_t>(text.size(), kColumns + 1));
-  if (length <= kColumns && cursorColumn + length - 1 > kColumns) endLine();
+  if (length <= kColumns && state_.cursorColumn + length - 1 > kColumns) endLine();
   writeChars(text);
 }
 
 void Console::endLine() { writeChars("\r"); }
 
 void Console::nextZone() {
-  const int c = cursorColumn - 1;
+  const int c = state_.cursorColumn - 1;
   const int n = kZoneWidth - c % kZoneWidth;
   if (c + n + kZoneWidth < kColumns) {
     writeChars(std::string(static_cast<std::size_t>(n), static_cast<char>(kBlank)));
@@ -142,76 +152,76 @@ void Console::writeChars(std::string_view text) {
 // One byte of a text; `moreFollow` tells whether more bytes of the same text come after it,
 // which decides whether filling the bottom row scrolls now or on the next byte written.
 void Console::writeByte(std::uint8_t byte, bool moreFollow) {
-  if (wrapPending) {
-    wrapPending = false;
+  if (state_.wrapPending) {
+    state_.wrapPending = false;
     scrollUp();
-    cursorRow = kScrollRows;
-    cursorColumn = 1;
+    state_.cursorRow = kScrollRows;
+    state_.cursorColumn = 1;
   }
   switch (byte) {
     case kBell:
       hooks().bell();
       return;
     case kTab: {
-      const int blanks = kTabWidth - (cursorColumn - 1) % kTabWidth;
+      const int blanks = kTabWidth - (state_.cursorColumn - 1) % kTabWidth;
       for (int k = 1; k <= blanks; ++k) writeByte(kBlank, k < blanks || moreFollow);
       return;
     }
     case kLineFeed:
     case kCarriageReturn:
-      if (cursorRow >= kScrollRows) {
+      if (state_.cursorRow >= kScrollRows) {
         scrollUp();
-        cursorRow = kScrollRows;
+        state_.cursorRow = kScrollRows;
       } else {
-        ++cursorRow;
+        ++state_.cursorRow;
       }
-      cursorColumn = 1;
+      state_.cursorColumn = 1;
       return;
     case kHome:
-      cursorRow = 1;
-      cursorColumn = 1;
+      state_.cursorRow = 1;
+      state_.cursorColumn = 1;
       return;
     case kFormFeed:
       clearScreen();
       return;
     case kCursorRight:
-      if (cursorColumn < kColumns) {
-        ++cursorColumn;
-      } else if (cursorRow < kScrollRows) {
-        ++cursorRow;
-        cursorColumn = 1;
+      if (state_.cursorColumn < kColumns) {
+        ++state_.cursorColumn;
+      } else if (state_.cursorRow < kScrollRows) {
+        ++state_.cursorRow;
+        state_.cursorColumn = 1;
       }
       return;
     case kCursorLeft:
-      if (cursorColumn > 1) {
-        --cursorColumn;
-      } else if (cursorRow > 1) {
-        --cursorRow;
-        cursorColumn = kColumns;
+      if (state_.cursorColumn > 1) {
+        --state_.cursorColumn;
+      } else if (state_.cursorRow > 1) {
+        --state_.cursorRow;
+        state_.cursorColumn = kColumns;
       }
       return;
     case kCursorUp:
-      if (cursorRow > 1) --cursorRow;
+      if (state_.cursorRow > 1) --state_.cursorRow;
       return;
     case kCursorDown:
-      if (cursorRow < kScrollRows) ++cursorRow;
+      if (state_.cursorRow < kScrollRows) ++state_.cursorRow;
       return;
     default:
       break;
   }
-  at(cursorRow, cursorColumn) = Cell{byte, attribute};
-  if (++cursorColumn <= kColumns) return;
-  cursorColumn = 1;
-  if (cursorRow < kScrollRows) {
-    ++cursorRow;
+  cellAt(state_.cursorRow, state_.cursorColumn) = Cell{byte, state_.attribute};
+  if (++state_.cursorColumn <= kColumns) return;
+  state_.cursorColumn = 1;
+  if (state_.cursorRow < kScrollRows) {
+    ++state_.cursorRow;
   } else if (moreFollow) {
     scrollUp();
-    cursorRow = kScrollRows;
+    state_.cursorRow = kScrollRows;
   } else {
     // The scroll waits for the next byte, so a text that fills the bottom row and is followed
     // by a locate leaves the screen still.
-    wrapPending = true;
-    cursorRow = kScrollRows;
+    state_.wrapPending = true;
+    state_.cursorRow = kScrollRows;
   }
 }
 

@@ -34,22 +34,36 @@ class ConsoleHooks {
   [[noreturn]] virtual void fail(int error, int place) = 0;
 };
 
-// The screen model. Rows and columns count from 1, as the game's positions do.
-class Console {
- public:
-  explicit Console(ConsoleHooks& hooks) : hooks_(&hooks) {}
-
+// Everything the screen model holds: what a test or a fuzzer may start it from.
+struct ScreenState {
   std::array<std::array<Cell, kColumns>, kRows> cells{};
   int cursorRow = 1;
   int cursorColumn = 1;
-  bool wrapPending = false;
+  bool wrapPending = false;  // a byte went into column 80 of row 24: the scroll waits
   std::uint8_t attribute = 7;
   int borderColour = 0;
   bool keyLineShown = false;
   bool blackAndWhite = false;
+};
 
-  Cell& at(int row, int column) { return cells[row - 1][column - 1]; }
-  const Cell& at(int row, int column) const { return cells[row - 1][column - 1]; }
+// The screen model. Rows and columns count from 1, as the game's positions do. Its state
+// changes only through its operations.
+class Console {
+ public:
+  explicit Console(ConsoleHooks& hooks, const ScreenState& start = {})
+      : state_(start), hooks_(&hooks) {}
+
+  const ScreenState& state() const { return state_; }
+  const std::array<std::array<Cell, kColumns>, kRows>& cells() const { return state_.cells; }
+  int cursorRow() const { return state_.cursorRow; }
+  int cursorColumn() const { return state_.cursorColumn; }
+  bool wrapPending() const { return state_.wrapPending; }
+  std::uint8_t attribute() const { return state_.attribute; }
+  int borderColour() const { return state_.borderColour; }
+  bool keyLineShown() const { return state_.keyLineShown; }
+  bool blackAndWhite() const { return state_.blackAndWhite; }
+
+  const Cell& at(int row, int column) const { return state_.cells[row - 1][column - 1]; }
   // The glyphs of a row from `column` on, `length` of them (to the row's end by default).
   std::string rowText(int row, int column = 1, int length = kColumns) const;
 
@@ -65,13 +79,23 @@ class Console {
   void endLine();
   void nextZone();
   void writeChars(std::string_view text);
+  // Sets one cell as writing to the display's memory does: no control code is acted on and the
+  // cursor stays. The game never does this; test programs use it to show every glyph.
+  void poke(int row, int column, Cell cell) { cellAt(row, column) = cell; }
+  // White on black for what follows (the failure report is written so).
+  void useNormalText();
+  // Back from the black-and-white text mode to the colour one, which clears the screen in
+  // white on black with a black border; nothing when the colour mode is on.
+  void leaveBlackAndWhite();
 
   ConsoleHooks& hooks() { return *hooks_; }
 
  private:
+  Cell& cellAt(int row, int column) { return state_.cells[row - 1][column - 1]; }
   void scrollUp();
   void blankRow(int row);
   void writeByte(std::uint8_t byte, bool moreFollow);
+  ScreenState state_;
   ConsoleHooks* hooks_;
 };
 

@@ -1,8 +1,9 @@
 // The plain number form and the formatted (picture) form of numbers.
 //
 // Both start from the same decimal digits: the shortest decimal text that reads back as the same
-// double, rounded to 16 significant digits (to nearest, ties to even) only when it needs more.
-// All rounding after that is done on the decimal digit string, never in floating point.
+// double when it has 16 significant digits or fewer, otherwise the value itself rounded to 16
+// significant digits (to nearest, ties to even). Rounding the 17-digit text instead would round
+// twice. All rounding after that is done on the decimal digit string, never in floating point.
 #include "console/number_format.h"
 
 #include <charconv>
@@ -34,15 +35,14 @@ struct Decimal {
   bool isZero() const { return digits.empty(); }
 };
 
-enum class Rounding { kHalfEven, kHalfAwayFromZero };
-
 void stripTrailingZeros(Decimal& d) {
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
 }
 
-// Keeps the first `keep` digits, rounding on the first digit dropped; a carry out of the first
-// digit adds a new leading "1". `keep` may be 0 or negative (every digit dropped).
-void roundDigits(Decimal& d, long keep, Rounding rounding) {
+// Keeps the first `keep` digits, rounding half away from zero on the first digit dropped; a
+// carry out of the first digit adds a new leading "1". `keep` may be 0 or negative (every digit
+// dropped).
+void roundDigits(Decimal& d, long keep) {
   const auto size = static_cast<long>(d.digits.size());
   if (keep >= size) return;
   if (keep < 0) {
@@ -50,17 +50,7 @@ void roundDigits(Decimal& d, long keep, Rounding rounding) {
     return;
   }
   const auto k = static_cast<std::size_t>(keep);
-  const char first = d.digits[k];
-  bool up = first > '5';
-  if (first == '5') {
-    if (rounding == Rounding::kHalfAwayFromZero) {
-      up = true;
-    } else {
-      const bool beyondHalf = d.digits.find_first_not_of('0', k + 1) != std::string::npos;
-      const bool lastOdd = k > 0 && (d.digits[k - 1] - '0') % 2 == 1;
-      up = beyondHalf || lastOdd;
-    }
-  }
+  const bool up = d.digits[k] >= '5';
   d.digits.resize(k);
   if (up) {
     std::size_t i = k;
@@ -75,15 +65,10 @@ void roundDigits(Decimal& d, long keep, Rounding rounding) {
   stripTrailingZeros(d);
 }
 
-// The digits the plain form shows: shortest round-trip text, then 16 significant digits.
-Decimal plainDecimal(double value) {
+// Reads scientific text ("1.25e+02") into digits and exponent.
+Decimal scientificDecimal(std::string_view text, bool negative) {
   Decimal d;
-  if (value == 0) return d;  // a negative zero too: no sign
-  d.negative = value < 0;
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::scientific);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  d.negative = negative;
   const std::size_t e = text.find('e');
   for (char c : text.substr(0, e)) {
     if (c != '.') d.digits.push_back(c);
@@ -92,8 +77,24 @@ Decimal plainDecimal(double value) {
   const std::size_t skip = exponent.front() == '+' ? 1 : 0;
   std::from_chars(exponent.data() + skip, exponent.data() + exponent.size(), d.exponent);
   stripTrailingZeros(d);
-  roundDigits(d, kSignificantDigits, Rounding::kHalfEven);
   return d;
+}
+
+// The digits the plain form shows: the shortest round-trip text when it has at most 16
+// significant digits, otherwise the value rounded to 16.
+Decimal plainDecimal(double value) {
+  if (value == 0) return {};  // a negative zero too: no sign
+  const double magnitude = std::fabs(value);
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                              std::chars_format::scientific);
+  Decimal d = scientificDecimal({buffer, static_cast<std::size_t>(result.ptr - buffer)},
+                                value < 0);
+  if (d.digits.size() <= kSignificantDigits) return d;
+  // The first digit and 15 after the point, rounded from the binary value.
+  result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                         static_cast<int>(kSignificantDigits) - 1);
+  return scientificDecimal({buffer, static_cast<std::size_t>(result.ptr - buffer)}, value < 0);
 }
 
 std::string zeroPadded(int number, int width) {
@@ -250,8 +251,7 @@ std::string groupedByThrees(const std::string& digits) {
 
 // The field's text before padding: sign, "$", digits and point.
 std::optional<std::string> formatFixed(const Field& field, Decimal d) {
-  roundDigits(d, static_cast<long>(d.exponent) + field.fractionPositions + 1,
-              Rounding::kHalfAwayFromZero);
+  roundDigits(d, static_cast<long>(d.exponent) + field.fractionPositions + 1);
   std::string integer = integerDigits(d);
   if (field.commas) integer = groupedByThrees(integer);
   if (integer.empty() && field.integerPositions > 0) integer.push_back('0');
@@ -277,7 +277,7 @@ std::optional<std::string> formatExponent(const Field& field, Decimal d) {
   const bool signInField = field.leadingSign == 0 && field.trailingSign == 0;
   if (signInField && leading > 0 && leading + field.fractionPositions > 1) --leading;
   const int significant = leading + field.fractionPositions;
-  roundDigits(d, significant, Rounding::kHalfAwayFromZero);
+  roundDigits(d, significant);
   int exponent = 0;
   if (!d.isZero()) exponent = leading > 0 ? d.exponent - (leading - 1) : d.exponent + 1;
   std::string mantissa = d.digits;

@@ -48,8 +48,8 @@ void Services::printUsing(std::string_view picture, double value, std::source_lo
 void Services::reportError(int error, int place) {
   if (failing_) terminate_(1, failureReport_);  // a failure while reporting one: leave now
   failing_ = true;
-  wait([this] { return sound_.idle(); });
-  console_.attribute = 7;
+  playOut();
+  console_.useNormalText();
   console_.endLine();
   const std::string report = "Error" + zorbley::formatNumber(error).text + " at pgm-ctr:" +
                              zorbley::formatNumber(place).text;
@@ -60,17 +60,17 @@ void Services::reportError(int error, int place) {
   std::abort();  // a terminate hook must not return
 }
 
-void Services::endProgram() {
+void Services::playOut() {
+  sound_.resume();  // notes left waiting by a note of duration 0 play too
   wait([this] { return sound_.idle(); });
+}
+
+void Services::endProgram() {
+  playOut();
   sound_.stop();
   runPlayer();
-  if (console_.blackAndWhite) {
-    // Back to the colour text display; the mode switch clears the screen.
-    console_.blackAndWhite = false;
-    console_.attribute = 7;
-    console_.borderColour = 0;
-    console_.clearScreen();
-  }
+  // Back to the colour text display; the mode switch clears the screen.
+  console_.leaveBlackAndWhite();
   cursorShown_ = false;
   platform_.display.present(console_, cursorShown_);
 }
@@ -146,9 +146,11 @@ double Services::timerSeconds() {
   return static_cast<double>(platform_.clock.ticksSinceMidnight()) * kSecondsPerTick;
 }
 
-double Services::monotonicSeconds() {
-  return static_cast<double>(platform_.clock.now() / kPeriodsPerTick) * kSecondsPerTick;
+double Services::monotonicTicks() {
+  return static_cast<double>(platform_.clock.now() / kPeriodsPerTick);
 }
+
+double Services::monotonicSeconds() { return monotonicTicks() * kSecondsPerTick; }
 
 void Services::waitUntilMonotonic(double since, double seconds) {
   const auto passed = [&] { return monotonicSeconds() - since >= seconds; };

@@ -79,7 +79,9 @@ class Services final : private ConsoleHooks {
   void sound(int frequency, double duration,
              std::source_location where = std::source_location::current());
   double timerSeconds();
-  // Seconds on the monotonic tick count (answer times and pauses): never goes back.
+  // Whole clock ticks on the monotonic tick count (answer times): never goes back.
+  double monotonicTicks();
+  // The same count in seconds (pauses).
   double monotonicSeconds();
   // Waits until `seconds` have passed on the monotonic tick count since `since`.
   void waitUntilMonotonic(double since, double seconds);
@@ -98,6 +100,8 @@ class Services final : private ConsoleHooks {
   void bell() override;
   [[noreturn]] void fail(int error, int place) override;
   void runPlayer();
+  // Waits until every queued note has sounded, waiting ones included.
+  void playOut();
   std::optional<Instant> nextSoundEvent() const;
 
   Platform platform_;

@@ -26,7 +26,10 @@ ToneChange changeTo(std::uint64_t unit, const std::optional<Note>& note) {
 
 bool SoundQueue::tryPush(Note note) {
   std::lock_guard lock(mutex_);
-  if (count_ == kCapacity) return false;
+  if (count_ == kCapacity) {
+    if (sounding_) return false;
+    startNextLocked();
+  }
   ring_[(head_ + count_) % kCapacity] = note;
   ++count_;
   if (!sounding_) startNextLocked();
@@ -39,6 +42,11 @@ void SoundQueue::stop() {
   sounding_.reset();
   left_ = 0;
   pending_ = changeTo(elapsed_, sounding_);
+}
+
+void SoundQueue::resume() {
+  std::lock_guard lock(mutex_);
+  if (!sounding_ && count_ > 0) startNextLocked();
 }
 
 void SoundQueue::startNextLocked() {

@@ -41,10 +41,14 @@ class SoundQueue {
  public:
   static constexpr std::size_t kCapacity = 32;
 
-  // Appends a note unless 32 are waiting; an idle queue starts it at once.
+  // Appends a note and, when the queue is idle, starts the first waiting note. A playing queue
+  // with 32 waiting refuses it (false). An idle queue never refuses: with 32 waiting (left by
+  // stop) it starts the first of them, which makes room.
   bool tryPush(Note note);
   // Duration 0: the sounding note stops now; the waiting ones stay.
   void stop();
+  // An idle queue with notes waiting (left by stop) starts the first of them.
+  void resume();
   // Advances the player by up to `units`, stopping early at a change of tone so the caller can
   // act on it. Returns the units advanced; `change` holds the change made at the end, if any.
   // A change made by tryPush or stop since the last call is reported first, with 0 units run.

@@ -174,11 +174,11 @@ Question askQuestion(Game& game, const DrillRules& rules) {
   io.printText(rules.operatorText);
   io.printNumber(question.secondOperand);
   io.endLine();
-  question.shownAt = io.monotonicSeconds();
+  question.shownAt = io.monotonicTicks();
   question.expectedAnswer = rules.expected(question.firstOperand, question.secondOperand);
   io.locate(17, 23);
   question.typedAnswer = io.inputNumber("Enter your answer and press ENTER  ");
-  session.lastAnswerTime = io.monotonicSeconds() - question.shownAt;
+  session.lastAnswerTime = io.monotonicTicks() - question.shownAt;
   if (!isPair(session)) session.solo.totalTime += session.lastAnswerTime;
   return question;
 }
@@ -236,7 +236,7 @@ void reportOnePlayerGame(Game& game, bool lastAnswerRight) {
   io.locate(15, 24);
   io.printUsing(lastAnswerRight ? "Your total time is ####.## seconds"
                                 : "Your total time is #####.## seconds",
-                session.solo.totalTime);
+                secondsOf(session.solo.totalTime));
   session.solo.percentile = session.solo.correct * (100 / session.questionCount);
   io.locate(12, 28);
   io.printUsing("You rate ###.# percentile", session.solo.percentile);

@@ -17,7 +17,7 @@ struct Question {
   double secondOperand = 0;  // printed right of the operator
   double expectedAnswer = 0;
   double typedAnswer = 0;
-  double shownAt = 0;  // monotonic seconds, read right after the question is drawn
+  double shownAt = 0;  // monotonic clock ticks, read right after the question is drawn
 };
 
 struct DrillRules {

@@ -35,9 +35,9 @@ struct Model {
 };
 
 std::string state(const Console& console) {
-  return "cursor " + std::to_string(console.cursorRow) + "," +
-         std::to_string(console.cursorColumn) + (console.wrapPending ? " wrap pending" : "") +
-         (console.keyLineShown ? " key line" : "");
+  return "cursor " + std::to_string(console.cursorRow()) + "," +
+         std::to_string(console.cursorColumn()) + (console.wrapPending() ? " wrap pending" : "") +
+         (console.keyLineShown() ? " key line" : "");
 }
 
 bool isControl(std::uint8_t c) {
@@ -49,20 +49,21 @@ bool isControl(std::uint8_t c) {
 
 // The cursor and the border: after every step.
 ZORBLEY_HARNESS_ONLY void checkCursor(const Console& console, const char* step) {
-  const bool ok = console.cursorRow >= 1 && console.cursorRow <= kRows &&
-                  console.cursorColumn >= 1 && console.cursorColumn <= kColumns &&
-                  (!console.wrapPending ||
-                   (console.cursorRow == kScrollRows && console.cursorColumn == 1)) &&
-                  console.borderColour >= 0 && console.borderColour <= 15;
+  const bool ok = console.cursorRow() >= 1 && console.cursorRow() <= kRows &&
+                  console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns &&
+                  (!console.wrapPending() ||
+                   (console.cursorRow() == kScrollRows && console.cursorColumn() == 1)) &&
+                  console.borderColour() >= 0 && console.borderColour() <= 15;
   FUZZ_CHECK(ok, std::string("after ") + step + ": " + state(console));
 }
 
 // Every cell: now and then, and at the end. A cell gone wrong at one step and written over
 // later is still caught, by the input cut short after that step.
 ZORBLEY_HARNESS_ONLY void checkCells(const Console& console, const Model& model, const char* step) {
+  const auto& cells = console.cells();
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = console.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      const Cell& cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
       if (model.glyphs[cell.glyph] && model.attributes[cell.attribute]) continue;
       FUZZ_CHECK(false, std::string("after ") + step + ": " + state(console) + " cell " +
                             std::to_string(r + 1) + "," + std::to_string(c + 1) + " glyph " +
@@ -74,9 +75,9 @@ ZORBLEY_HARNESS_ONLY void checkCells(const Console& console, const Model& model,
 
 // Whether rows 1 to `lastRow` are blanks in the current attribute.
 ZORBLEY_HARNESS_ONLY bool allBlank(const Console& console, int lastRow) {
-  const Cell blank{' ', console.attribute};
+  const Cell blank{' ', console.attribute()};
   for (int r = 0; r < lastRow; ++r) {
-    for (const Cell& cell : console.cells[static_cast<std::size_t>(r)]) {
+    for (const Cell& cell : console.cells()[static_cast<std::size_t>(r)]) {
       if (!(cell == blank)) return false;
     }
   }
@@ -89,9 +90,9 @@ ZORBLEY_HARNESS_ONLY int firstMismatch(const Console& console, const std::string
                                        int position) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int at = position + static_cast<int>(i);
-    const Cell& cell = console.cells[static_cast<std::size_t>(at / kColumns)]
-                                    [static_cast<std::size_t>(at % kColumns)];
-    if (cell.glyph != static_cast<std::uint8_t>(text[i]) || cell.attribute != console.attribute) {
+    const Cell& cell = console.cells()[static_cast<std::size_t>(at / kColumns)]
+                                      [static_cast<std::size_t>(at % kColumns)];
+    if (cell.glyph != static_cast<std::uint8_t>(text[i]) || cell.attribute != console.attribute()) {
       return static_cast<int>(i);
     }
   }
@@ -107,8 +108,8 @@ void checkState(const Console& console, const Model& model, const char* step) {
 
 // Where the next character lands, counted along the rows from row 1, column 1 (0-based).
 int nextPosition(const Console& console) {
-  if (console.wrapPending) return kScrollRows * kColumns;
-  return (console.cursorRow - 1) * kColumns + console.cursorColumn - 1;
+  if (console.wrapPending()) return kScrollRows * kColumns;
+  return (console.cursorRow() - 1) * kColumns + console.cursorColumn() - 1;
 }
 
 void writeText(Console& console, Model& model, CountingHooks& hooks, const std::string& text,
@@ -119,14 +120,14 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
   const bool printable =
       !text.empty() && text.size() <= kColumns &&
       text.find_first_of("\x07\x09\x0A\x0B\x0C\x0D\x1C\x1D\x1E\x1F") == std::string::npos;
-  const bool belowRow24 = console.cursorRow <= kScrollRows;
-  const int startColumn = console.wrapPending ? 1 : console.cursorColumn;
+  const bool belowRow24 = console.cursorRow() <= kScrollRows;
+  const int startColumn = console.wrapPending() ? 1 : console.cursorColumn();
   const bool checkRow25 = belowRow24 && text.find('\x0C') == std::string::npos;
   std::array<Cell, kColumns> row25;
-  if (checkRow25) row25 = console.cells[kRows - 1];
+  if (checkRow25) row25 = console.cells()[kRows - 1];
   const long bellsBefore = hooks.bells;
-  const int rowBefore = console.cursorRow, columnBefore = console.cursorColumn;
-  const bool wrapBefore = console.wrapPending;
+  const int rowBefore = console.cursorRow(), columnBefore = console.cursorColumn();
+  const bool wrapBefore = console.wrapPending();
 
   if (fitCheck) {
     console.printText(text);
@@ -142,7 +143,7 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
   long codes7 = 0;
   for (char c : text) codes7 += c == 7;
   FUZZ_CHECK(hooks.bells - bellsBefore == codes7, what());
-  if (checkRow25) FUZZ_CHECK(console.cells[kRows - 1] == row25, what() + " (row 25 changed)");
+  if (checkRow25) FUZZ_CHECK(console.cells()[kRows - 1] == row25, what() + " (row 25 changed)");
   if (!printable || !belowRow24) return;
   // The text stands, whole, just before the cursor.
   const int end = nextPosition(console);
@@ -160,22 +161,23 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
 
 void run(Bytes& bytes) {
   CountingHooks hooks;
-  Console console(hooks);
   Model model;
   model.glyphs.set(' ');
   model.attributes.set(7);
 
   // Any starting state the writer can be in.
-  console.keyLineShown = bytes.byte() % 4 == 0;
-  console.attribute = bytes.byte();
-  model.attributes.set(console.attribute);
-  console.cursorRow = 1 + bytes.below(kRows);
-  console.cursorColumn = 1 + bytes.below(kColumns);
+  ScreenState start;
+  start.keyLineShown = bytes.byte() % 4 == 0;
+  start.attribute = bytes.byte();
+  start.cursorRow = 1 + bytes.below(kRows);
+  start.cursorColumn = 1 + bytes.below(kColumns);
   if (bytes.byte() % 8 == 0) {
-    console.wrapPending = true;
-    console.cursorRow = kScrollRows;
-    console.cursorColumn = 1;
+    start.wrapPending = true;
+    start.cursorRow = kScrollRows;
+    start.cursorColumn = 1;
   }
+  Console console(hooks, start);
+  model.attributes.set(console.attribute());
   checkState(console, model, "start");
   // However the run ends (a failing call ends the program), the cells are looked at last.
   struct LastLook {
@@ -204,25 +206,25 @@ void run(Bytes& bytes) {
           checkState(console, model, "printText");
           break;
         case 3: {
-          const int row = console.cursorRow;
-          const bool lastRows = row >= kScrollRows || console.wrapPending;
+          const int row = console.cursorRow();
+          const bool lastRows = row >= kScrollRows || console.wrapPending();
           console.endLine();
-          FUZZ_CHECK(console.cursorColumn == 1 &&
-                         console.cursorRow == (lastRows ? kScrollRows : row + 1),
+          FUZZ_CHECK(console.cursorColumn() == 1 &&
+                         console.cursorRow() == (lastRows ? kScrollRows : row + 1),
                      state(console));
           checkState(console, model, "endLine");
           break;
         }
         case 4: {
-          const int column = console.wrapPending ? 1 : console.cursorColumn;
-          const int row = console.wrapPending ? kScrollRows : console.cursorRow;
+          const int column = console.wrapPending() ? 1 : console.cursorColumn();
+          const int row = console.wrapPending() ? kScrollRows : console.cursorRow();
           console.nextZone();
           if (column <= 56) {
             const int zone = (column - 1) / 14 * 14 + 15;
-            FUZZ_CHECK(console.cursorColumn == zone && console.cursorRow == row,
+            FUZZ_CHECK(console.cursorColumn() == zone && console.cursorRow() == row,
                        "nextZone from column " + std::to_string(column) + ": " + state(console));
           } else {
-            FUZZ_CHECK(console.cursorColumn == 1, state(console));
+            FUZZ_CHECK(console.cursorColumn() == 1, state(console));
           }
           checkState(console, model, "nextZone");
           break;
@@ -233,11 +235,11 @@ void run(Bytes& bytes) {
           const int omit = bytes.below(3);
           const std::optional<int> r = omit == 1 ? std::nullopt : std::optional<int>(row);
           const std::optional<int> c = omit == 2 ? std::nullopt : std::optional<int>(column);
-          const int lastRow = console.keyLineShown ? kScrollRows : kRows;
+          const int lastRow = console.keyLineShown() ? kScrollRows : kRows;
           const bool valid = (!r || (row >= 1 && row <= lastRow)) &&
                              (!c || (column >= 1 && column <= kColumns));
-          const int keptRow = console.cursorRow;
-          const int keptColumn = console.cursorColumn;
+          const int keptRow = console.cursorRow();
+          const int keptColumn = console.cursorColumn();
           try {
             console.locate(r, c);
           } catch (const Failed& failed) {
@@ -245,8 +247,8 @@ void run(Bytes& bytes) {
                        "locate " + std::to_string(row) + "," + std::to_string(column));
             return;  // the program ends here
           }
-          FUZZ_CHECK(valid && !console.wrapPending && console.cursorRow == r.value_or(keptRow) &&
-                         console.cursorColumn == c.value_or(keptColumn),
+          FUZZ_CHECK(valid && !console.wrapPending() && console.cursorRow() == r.value_or(keptRow) &&
+                         console.cursorColumn() == c.value_or(keptColumn),
                      "locate " + std::to_string(row) + "," + std::to_string(column) + ": " +
                          state(console));
           checkState(console, model, "locate");
@@ -266,35 +268,35 @@ void run(Bytes& bytes) {
             return;
           }
           const int expected = (f & 15) | (f >= 16 ? 0x80 : 0) | (b % 8) << 4;
-          FUZZ_CHECK(valid && console.attribute == expected && console.borderColour == r,
-                     call + " gave attribute " + std::to_string(console.attribute));
-          model.attributes.set(console.attribute);
+          FUZZ_CHECK(valid && console.attribute() == expected && console.borderColour() == r,
+                     call + " gave attribute " + std::to_string(console.attribute()));
+          model.attributes.set(console.attribute());
           checkState(console, model, "setColour");
           break;
         }
         case 7: {
-          const int lastRow = console.keyLineShown ? kScrollRows : kRows;
-          const auto row25 = console.cells[kRows - 1];
+          const int lastRow = console.keyLineShown() ? kScrollRows : kRows;
+          const auto row25 = console.cells()[kRows - 1];
           console.clearScreen();
           FUZZ_CHECK(allBlank(console, lastRow), "clearScreen");
-          if (lastRow < kRows) FUZZ_CHECK(console.cells[kRows - 1] == row25, "clearScreen");
-          FUZZ_CHECK(console.cursorRow == 1 && console.cursorColumn == 1 && !console.wrapPending,
+          if (lastRow < kRows) FUZZ_CHECK(console.cells()[kRows - 1] == row25, "clearScreen");
+          FUZZ_CHECK(console.cursorRow() == 1 && console.cursorColumn() == 1 && !console.wrapPending(),
                      state(console));
           checkState(console, model, "clearScreen");
           break;
         }
         case 8:
           console.setTextMode();
-          model.attributes.set(console.attribute);
-          FUZZ_CHECK(console.blackAndWhite, state(console));
+          model.attributes.set(console.attribute());
+          FUZZ_CHECK(console.blackAndWhite(), state(console));
           checkState(console, model, "setTextMode");
           break;
         case 9: {
-          const int row = console.cursorRow;
-          const int column = console.cursorColumn;
+          const int row = console.cursorRow();
+          const int column = console.cursorColumn();
           console.hideKeyLine();
-          FUZZ_CHECK(!console.keyLineShown && console.cursorRow == row &&
-                         console.cursorColumn == column,
+          FUZZ_CHECK(!console.keyLineShown() && console.cursorRow() == row &&
+                         console.cursorColumn() == column,
                      state(console));
           checkState(console, model, "hideKeyLine");
           break;

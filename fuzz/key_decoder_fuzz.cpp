@@ -192,8 +192,8 @@ void checkRuns(std::string_view stream, const std::vector<Item>& items, bool exp
       }
     }
   }
-  FUZZ_CHECK(covered == stream.size(), "the runs cover " + std::to_string(covered) + " of \"" +
-                                           shown(stream) + "\"");
+  FUZZ_CHECK(covered == stream.size(),
+             "the runs cover " + std::to_string(covered) + " of \"" + shown(stream) + "\"");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ __attribute__((no_sanitize("coverage"))) int firstMismatch(const Console& consol
                                                            const std::string& line, int position) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const int at = position + static_cast<int>(i);
-    if (console.cells[static_cast<std::size_t>(at / kColumns)][static_cast<std::size_t>(at % kColumns)]
+    if (console.cells()[static_cast<std::size_t>(at / kColumns)][static_cast<std::size_t>(at % kColumns)]
             .glyph != static_cast<std::uint8_t>(line[i])) {
       return static_cast<int>(i);
     }
@@ -105,23 +105,23 @@ void run(Bytes& bytes) {
     FUZZ_CHECK(editor.done() == done, what());
     FUZZ_CHECK(text.size() == model.size() && text.size() <= kLineLimit, what());
     FUZZ_CHECK(!appended || text.back() == model.back(), what());
-    FUZZ_CHECK(console.cursorRow >= 1 && console.cursorRow <= kRows &&
-                   console.cursorColumn >= 1 && console.cursorColumn <= kColumns,
+    FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows &&
+                   console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns,
                what());
     const bool look = done || bytes.empty() || ++keysSinceLook % 16 == 0;
     if (!look) continue;
     FUZZ_CHECK(text == model, what());
     FUZZ_CHECK(text.find_first_of("\x08\x0D\x1B") == std::string::npos, what());
     if (!onlyGlyphs) continue;
-    const int cursor = (console.cursorRow - 1) * kColumns + console.cursorColumn - 1;
+    const int cursor = (console.cursorRow() - 1) * kColumns + console.cursorColumn() - 1;
     FUZZ_CHECK(cursor == start + static_cast<int>(model.size()),
-               what() + " cursor " + std::to_string(console.cursorRow) + "," +
-                   std::to_string(console.cursorColumn));
+               what() + " cursor " + std::to_string(console.cursorRow()) + "," +
+                   std::to_string(console.cursorColumn()));
     const int wrong = firstMismatch(console, model, start);
     FUZZ_CHECK(wrong < 0, what() + " (byte " + std::to_string(wrong) + " on the screen)");
     const int after = start + static_cast<int>(model.size());
     if (after < kScrollRows * kColumns) {
-      FUZZ_CHECK(console.cells[static_cast<std::size_t>(after / kColumns)]
+      FUZZ_CHECK(console.cells()[static_cast<std::size_t>(after / kColumns)]
                                 [static_cast<std::size_t>(after % kColumns)].glyph == ' ',
                  what() + " (the place after the line is not blank)");
     }

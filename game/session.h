@@ -3,11 +3,17 @@
 
 #include <string>
 
+#include "console/timer.h"
+
 namespace zorbley {
+
+// Answer times are kept as whole counts of clock ticks, so that equal times stay equal however
+// they were summed; secondsOf turns a count into the seconds shown and compared.
+inline double secondsOf(double ticks) { return ticks * kSecondsPerTick; }
 
 struct PlayerTotals {
   double correct = 0;
-  double totalTime = 0;
+  double totalTime = 0;  // clock ticks: the sum of the answer times
   double percentile = 0;
   double lastAnswer = 0;
 };
@@ -24,7 +30,7 @@ struct Session {
   std::string levelLetter;
   double questionCount = 0;
   double questionNumber = 0;
-  double lastAnswerTime = 0;
+  double lastAnswerTime = 0;  // clock ticks the latest answer took
   PlayerTotals solo;
   PlayerTotals player1;
   PlayerTotals player2;

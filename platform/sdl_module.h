@@ -16,8 +16,8 @@
 
 namespace zorbley::platform {
 
-// Changes whenever SdlModule does.
-inline constexpr int kSdlModuleVersion = 1;
+// Changes whenever SdlModule or what it passes (window::WindowOptions) does.
+inline constexpr int kSdlModuleVersion = 2;
 
 // What the module gives the program.
 struct SdlModule {

@@ -12,7 +12,7 @@ case "$mode" in
   package) want="$play $package" ;;
   # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
   # server, the fuzzers (clang's libFuzzer), the package and manual page checks.
-  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb
+  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb openbox
               clang libclang-rt-14-dev groff-base mandoc" ;;
   # The web page (make web) and its browser test (make test-web).
   web) want="cmake ninja-build g++ emscripten unifont" ;;

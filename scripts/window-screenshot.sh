@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes the screenshot of the main menu in the game's window that doc/window.md shows:
 # doc/window-main-menu.png. It runs the game in its window on a screenless X server (Debian's
-# xvfb), types the answers of the start-up (Y, 1, Ann), checks the window cell by cell and
+# xvfb), types the answers of the start-up (Y, 1, Ann), checks the window's 4:3 picture and
 # keeps its picture. Needs what `make test` installs, and python3 for the PNG.
 # Usage: scripts/window-screenshot.sh [OUTPUT.png]
 set -eu

@@ -16,7 +16,7 @@ using namespace colour;
 
 struct Standing {
   double p1, p2;  // percentiles
-  double t1, t2;  // total times
+  double t1, t2;  // total times in seconds, as the results show them
 };
 
 enum class Named { Nobody, Player1, Player2 };
@@ -63,7 +63,7 @@ void showResults(Services& io, const std::string& name, const PlayerTotals& tota
   io.printNumber(questionCount);
   io.endLine();
   io.locate(row + 2, 20);
-  io.printUsing("Your total time is #####.###### seconds", totals.totalTime);
+  io.printUsing("Your total time is #####.###### seconds", secondsOf(totals.totalTime));
   io.endLine();
   io.locate(row + 4, 28);
   io.printUsing("You rate ###.# percentile", totals.percentile);
@@ -81,7 +81,8 @@ void writeVerdict(Services& io, const Session& session, const Verdict& verdict, 
 
 void showVerdict(Services& io, const Session& session) {
   const Standing standing{session.player1.percentile, session.player2.percentile,
-                          session.player1.totalTime, session.player2.totalTime};
+                          secondsOf(session.player1.totalTime),
+                          secondsOf(session.player2.totalTime)};
   for (const Verdict& verdict : kVerdicts) {
     if (!verdict.holds(standing)) continue;
     writeVerdict(io, session, verdict, verdict.row);

@@ -1,6 +1,8 @@
 // Draws a text screen into an RGBA frame: the 640 x 400 text area of 80 x 25 cells of 8 x 16
 // pixels, framed by the border colour as a monitor's overscan. The whole frame has the 4:3
-// shape of the monitor, so any whole-multiple scaling of it keeps that shape.
+// shape of the monitor, so any whole-multiple scaling of it keeps that shape. (The window shows
+// only the text area, stretched as a 4:3 monitor showed it, and fills its border itself:
+// layout.h.)
 #pragma once
 
 #include <array>

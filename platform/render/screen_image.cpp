@@ -6,11 +6,11 @@ namespace zorbley::render {
 
 ScreenImage ScreenImage::of(const Console& console, bool cursorShown) {
   ScreenImage image;
-  image.cells = console.cells;
-  image.borderColour = console.borderColour & 15;
+  image.cells = console.cells();
+  image.borderColour = console.borderColour() & 15;
   image.cursorShown = cursorShown;
-  image.cursorRow = std::clamp(console.cursorRow, 1, kRows);
-  image.cursorColumn = std::clamp(console.cursorColumn, 1, kColumns);
+  image.cursorRow = std::clamp(console.cursorRow(), 1, kRows);
+  image.cursorColumn = std::clamp(console.cursorColumn(), 1, kColumns);
   return image;
 }
 

@@ -24,9 +24,8 @@ bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 bool isDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -113,15 +112,17 @@ KeyDecoder::Match KeyDecoder::decodeUtf8(std::string_view bytes, bool noMore) co
 }
 
 bool KeyDecoder::isProperPrefix(std::string_view bytes) const {
-  const auto it = std::lower_bound(table_.begin(), table_.end(), bytes,
-                                   [](const auto& entry, std::string_view b) { return entry.first < b; });
+  const auto it =
+      std::lower_bound(table_.begin(), table_.end(), bytes,
+                       [](const auto& entry, std::string_view b) { return entry.first < b; });
   return it != table_.end() && it->first.size() > bytes.size() &&
          std::string_view(it->first).substr(0, bytes.size()) == bytes;
 }
 
 std::optional<Key> KeyDecoder::lookUp(std::string_view sequence) const {
-  const auto it = std::lower_bound(table_.begin(), table_.end(), sequence,
-                                   [](const auto& entry, std::string_view b) { return entry.first < b; });
+  const auto it =
+      std::lower_bound(table_.begin(), table_.end(), sequence,
+                       [](const auto& entry, std::string_view b) { return entry.first < b; });
   if (it != table_.end() && it->first == sequence) return it->second;
   return std::nullopt;
 }
@@ -177,7 +178,8 @@ KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) 
       const std::size_t length = i + 1;
       if (introducer == '[' && length == 3 && c == 'M') {
         // An old-style mouse report: three bytes of button and position follow.
-        if (bytes.size() < 6) return noMore ? Match{Match::Kind::Done, nothing(bytes.size())} : needMore;
+        if (bytes.size() < 6)
+          return noMore ? Match{Match::Kind::Done, nothing(bytes.size())} : needMore;
         return {Match::Kind::Done, nothing(6)};
       }
       if (malformed) return {Match::Kind::Done, nothing(length)};

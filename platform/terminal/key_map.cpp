@@ -141,7 +141,8 @@ TranslatedKey translateCharacter(char32_t character) {
   }
   if (character < 32 || (character >= 0x80 && character < 0xA0)) return {};
   const std::optional<std::uint8_t> byte = byteOf(character);
-  if (!byte) return {};
+  // A letter code page 437 has no glyph for is still a key: one without a character.
+  if (!byte) return {KeyAction::Deliver, Key{0, 0}};
   const std::uint8_t scan = *byte < 128 ? scanCodeOf(static_cast<char>(*byte)) : 0;
   return {KeyAction::Deliver, Key{*byte, scan}};
 }

@@ -50,9 +50,9 @@ void onSignal(int signal) {
 }
 
 // Signals that end the program by default and can wait for the game's thread to act.
-constexpr std::array kInOrder = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM,
-                                 SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr std::array kInOrder = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                                 SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr std::array kOthers = {SIGWINCH, SIGTSTP, SIGCONT};
 // Signals after which the program cannot go on.
 constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -129,7 +129,8 @@ void setDeathCallbacks(void (*callback)(void)) {
         if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "san") == nullptr) return 0;
         void* library = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
         if (library == nullptr) return 0;
-        auto set = reinterpret_cast<SetDeathCallback>(dlsym(library, "__sanitizer_set_death_callback"));
+        auto set =
+            reinterpret_cast<SetDeathCallback>(dlsym(library, "__sanitizer_set_death_callback"));
         dlclose(library);
         if (set == nullptr || f->count >= 8) return 0;
         for (int i = 0; i < f->count; ++i) {
@@ -180,10 +181,10 @@ void armLastResort(const std::string& restore, const struct termios& modes, Undo
   gHaveModes = true;
 
   // A stack of its own, so that a stack overflow can still be handled.
-  stack_t stack {};
+  stack_t stack{};
   stack.ss_sp = gAlternateStack.data();
   stack.ss_size = gAlternateStack.size();
-  stack_t oldStack {};
+  stack_t oldStack{};
   const bool ownStack = sigaltstack(&stack, &oldStack) == 0;
 
   for (int signal : kCrashes) {

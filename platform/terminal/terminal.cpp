@@ -356,7 +356,7 @@ Terminal::Pen Terminal::penFor(std::uint8_t attribute) const {
 
 Terminal::Pen Terminal::borderPen() const {
   Pen pen;
-  const int border = console_ != nullptr ? console_->borderColour & 15 : 0;
+  const int border = console_ != nullptr ? console_->borderColour() & 15 : 0;
   if (depth_ != ColourDepth::Mono) {
     pen.foreground = terminalColour(depth_, border);
     pen.background = terminalColour(depth_, border);
@@ -429,7 +429,7 @@ void Terminal::fillMargins() {
       put(y, x, pen, U' ');
     }
   }
-  shownBorder_ = console_ != nullptr ? console_->borderColour & 15 : 0;
+  shownBorder_ = console_ != nullptr ? console_->borderColour() & 15 : 0;
 }
 
 void Terminal::drawNotice() {
@@ -463,12 +463,12 @@ void Terminal::draw(bool full) {
   const int top = (lines_ - kRows) / 2;
   const int left = (columns_ - kColumns) / 2;
   const bool hasMargin = lines_ > kRows || columns_ > kColumns;
-  if (hasMargin && (full || shownBorder_ != (console_->borderColour & 15))) fillMargins();
+  if (hasMargin && (full || shownBorder_ != (console_->borderColour() & 15))) fillMargins();
 
   // One write per present: the terminal shows the whole change at once.
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = console_->cells[r][c];
+      const Cell& cell = console_->cells()[r][c];
       if (shownValid_ && shown_[r][c] == cell) continue;
       shown_[r][c] = cell;
       put(top + r, left + c, penFor(cell.attribute), glyphOf(cell.glyph));
@@ -477,8 +477,8 @@ void Terminal::draw(bool full) {
   shownValid_ = true;
 
   if (cursorShown_) {
-    const int row = std::clamp(console_->cursorRow, 1, kRows);
-    const int column = std::clamp(console_->cursorColumn, 1, kColumns);
+    const int row = std::clamp(console_->cursorRow(), 1, kRows);
+    const int column = std::clamp(console_->cursorColumn(), 1, kColumns);
     moveTo(top + row - 1, left + column - 1);
     showCursor(true);
   } else {

@@ -115,9 +115,9 @@ std::optional<Key> keyFromBrowser(const BrowserKey& event) {
   }
   const std::optional<char32_t> character = singleCharacter(event.key);
   if (!character) return std::nullopt;
+  // A character code page 437 has no glyph for is still a key: one without a character.
   const std::optional<std::uint8_t> byte = render::cp437Byte(*character);
-  if (!byte) return std::nullopt;
-  return Key{*byte, scanCodeOfPhysicalKey(event.code)};
+  return Key{byte.value_or(0), scanCodeOfPhysicalKey(event.code)};
 }
 
 }  // namespace zorbley::web

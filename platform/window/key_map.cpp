@@ -139,6 +139,18 @@ Translated KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
     if (!event.repeat) result.command = KeyCommand::ToggleFullScreen;
     return result;
   }
+  // Where a window manager takes Alt+F4 for itself this never comes; without one the window
+  // closes all the same.
+  if (keysym.scancode == SDL_SCANCODE_F4 && (keysym.mod & KMOD_ALT) != 0 && !ctrl) {
+    result.command = KeyCommand::Close;
+    dropText_ = true;
+    return result;
+  }
+  if (alt && !ctrl && keysym.sym == SDLK_p) {
+    if (!event.repeat) result.command = KeyCommand::ToggleSquarePixels;
+    dropText_ = true;
+    return result;
+  }
   if (std::optional<Key> key = find(kControlKeys, keysym.scancode)) {
     result.keys.push_back(*key);
     return result;
@@ -173,10 +185,10 @@ Translated KeyTranslator::text(std::string_view utf8) {
   }
   while (!utf8.empty()) {
     const char32_t c = nextCharacter(utf8);
-    if (std::optional<std::uint8_t> byte = render::cp437Byte(c)) {
-      result.keys.push_back(Key{*byte, textScan_});
-      textScan_ = 0;  // the key's scan code goes with its first character only
-    }
+    // A character code page 437 has no glyph for is still a key: one without a character.
+    const std::optional<std::uint8_t> byte = render::cp437Byte(c);
+    result.keys.push_back(Key{byte.value_or(0), textScan_});
+    textScan_ = 0;  // the key's scan code goes with its first character only
   }
   textScan_ = 0;
   return result;

@@ -1,5 +1,5 @@
 // What SDL's key and text events mean to the game: PC keys (character code and scan code),
-// the full-screen toggle and the interrupt.
+// and the keys the window keeps for itself (full screen, the pixel shape, closing, Ctrl-C).
 //
 // A key that types a character comes twice from SDL: first as a key event, then as a text
 // event with the character in the keyboard's layout. Its key event only notes the key's scan
@@ -24,8 +24,10 @@ std::uint8_t pcScanCode(SDL_Scancode scancode);
 
 enum class KeyCommand {
   None,
-  ToggleFullScreen,  // F11 or Alt+Enter: never reaches the game
-  Interrupt,         // Ctrl-C: ends the program, as in the terminal
+  ToggleFullScreen,    // F11 or Alt+Enter: never reaches the game
+  ToggleSquarePixels,  // Alt+P: the 4:3 picture or the unstretched one
+  Close,               // Alt+F4: closes the window, as the window manager's key does
+  Interrupt,           // Ctrl-C: ends the program, as in the terminal
 };
 
 struct Translated {

@@ -14,10 +14,15 @@ struct WindowOptions {
   bool mute = false;
   bool fullScreen = false;
   std::optional<std::string> fontFile;  // --font FILE; none: the font search path
+  bool squarePixels = false;            // --square-pixels: the text area unstretched
 };
 
-// Exit status when the player closes the window or presses Ctrl-C in it: as an interrupt.
-inline constexpr int kClosedStatus = 128 + 2;
+// Exit status when the player presses Ctrl-C in the window: as an interrupt in the terminal.
+// Closing the window ends the game with 0, as the desktop expects of a program closed.
+inline constexpr int kInterruptedStatus = 128 + 2;
+// Exit status when the display went away under the window (the X server ended or the
+// connection to it broke).
+inline constexpr int kDisplayLostStatus = 3;
 
 // Whether the program should open its window without being asked: no terminal on standard
 // input, and a display to open it on ($DISPLAY or $WAYLAND_DISPLAY set).
@@ -29,9 +34,10 @@ inline bool windowByItself() {
   return isatty(STDIN_FILENO) != 1 && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
 }
 
-// Plays the game in a window until End The Session (0), the window is closed (kClosedStatus)
-// or a failure report (1, the report also on standard error). Without a font or a display:
-// one line on standard error, and 2.
+// Plays the game in a window until End The Session or the window is closed (0), Ctrl-C
+// (kInterruptedStatus), the display goes away (kDisplayLostStatus) or a failure report (1, the
+// report also on standard error). Without a font or a display: one line on standard error,
+// and 2.
 int runWindowGame(const WindowOptions& options);
 
 }  // namespace zorbley::window

@@ -1,7 +1,5 @@
 #include "platform/window/window_platform.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -10,6 +8,7 @@
 #include "platform/render/layout.h"
 #include "platform/render/palette.h"
 #include "platform/window/icon.h"
+#include "platform/window/x11_watch.h"
 
 namespace zorbley::window {
 
@@ -62,25 +61,21 @@ int millisecondsUntil(Instant now, Instant until) {
   return static_cast<int>(std::min<Instant>(ms, INT_MAX));
 }
 
-// Xlib's own handler for a protocol error ends the program with status 1. On X the window's
-// requests can race its own closing (a message to a window that has just gone), which must not
-// turn closing the window into a failure: such errors are let pass. SDL links Xlib, so the
-// handler is set through the library already loaded with it (none: not on X, nothing to do).
-int letXErrorPass(void*, void*) { return 0; }
-
-void letXErrorsPass() {
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using Handler = int (*)(void*, void*);
-  using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(letXErrorPass);
-  dlclose(xlib);
+// The display named in the environment, for a message: X's, else Wayland's.
+std::string displayName() {
+  const char* name = SDL_getenv(hasValue("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+  return name != nullptr ? name : "";
 }
+
+constexpr render::PixelRect kTextArea{render::kBorderWidth, render::kBorderHeight,
+                                      render::kTextWidth, render::kTextHeight};
 
 }  // namespace
 
 WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSettings settings)
-    : time_(time), renderer_(font) {
+    : time_(time),
+      renderer_(font),
+      shape_(settings.squarePixels ? render::PixelShape::Square : render::PixelShape::Tall) {
   // A game waiting for a key may wait for hours: let the screen saver run meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A text screen needs no graphics card: it is drawn in software straight into the window's
@@ -96,61 +91,99 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
   if (!driverNamed && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
     throw std::runtime_error(kNoDisplay);
   }
-  // Before SDL starts the video: SDL keeps the handler it finds and puts it back when it
-  // closes the display, which is when such a late error arrives.
-  letXErrorsPass();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failed("cannot open a window");
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(kNoDisplay);
+  if (!driverNamed) {
+    // Only the display the environment names: Wayland's client library is not even loaded
+    // without WAYLAND_DISPLAY, and never a display nobody sees.
+    const bool x = hasValue("DISPLAY"), wayland = hasValue("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x && wayland ? "x11,wayland" : wayland ? "wayland" : "x11");
+  }
+  x11::prepare();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (driverNamed) failed("cannot open a window");
+    throw std::runtime_error("cannot open the display '" + displayName() + "'");
   }
   wakeEvent_ = SDL_RegisterEvents(1);
 
-  int scale = settings.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, render::kFrameWidth, render::kFrameHeight + kDecorationHeight};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = render::wholeScaleFitting(usable.w, usable.h - kDecorationHeight);
+  const int viewHeight = render::viewHeight(shape_);
+  int width = render::kViewWidth, height = viewHeight;
+  SDL_Rect usable{0, 0, width, height + kDecorationHeight};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  usable.h -= kDecorationHeight;
+  if (settings.scale > 0 || (usable.w >= width && usable.h >= height)) {
+    const int scale =
+        settings.scale > 0 ? settings.scale : render::wholeScaleFitting(usable.w, usable.h, shape_);
+    width *= scale;
+    height *= scale;
+  } else {
+    // A desktop smaller than the picture at 1x: as large as fits, in the same shape.
+    const render::Placement fit = render::placeText(usable.w, usable.h, shape_);
+    width = std::max(1, fit.width * render::kViewWidth / render::kShownTextWidth);
+    height = std::max(1, fit.height * viewHeight / render::shownTextHeight(shape_));
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             render::kFrameWidth * scale, render::kFrameHeight * scale,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     failed("cannot open a window");
   }
-  SDL_SetWindowMinimumSize(window_, render::kFrameWidth / 4, render::kFrameHeight / 4);
+  SDL_SetWindowMinimumSize(window_, render::kViewWidth / 4, render::viewHeight(shape_) / 4);
   setIcon(window_);
-  // The frame as a surface of its own pixels, the source of every copy into the window.
-  frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint32_t*>(renderer_.pixels()), render::kFrameWidth, render::kFrameHeight,
-      32, render::FrameRenderer::kPitch, SDL_PIXELFORMAT_RGBA32);
-  if (frameSurface_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+  if (SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
-    if (frameSurface_ != nullptr) SDL_FreeSurface(frameSurface_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + reason);
   }
   // Events the game has no use for are not even queued, so they never end a wait.
   for (const Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
+  // On X, the news of the window's end (the other window system events stay ignored).
+  x11::watch(window_);
   SDL_StartTextInput();
   if (settings.fullScreen) setFullScreen(true);
 }
 
 WindowPlatform::~WindowPlatform() {
   SDL_StopTextInput();
-  SDL_FreeSurface(frameSurface_);
+  x11::unwatch();
+  SDL_FreeSurface(text_);
+  SDL_FreeSurface(stage_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowPlatform::setFullScreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  if (on == fullScreen_) return;
+  if (on && x11::withoutWindowManager(window_)) {
+    // Nobody to ask for full screen: the window covers the screen it is on by itself.
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+      return;
+    }
+    SDL_Rect place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    windowedPlace_ = place;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+  } else if (!on && windowedPlace_) {
+    SDL_SetWindowSize(window_, windowedPlace_->w, windowedPlace_->h);
+    SDL_SetWindowPosition(window_, windowedPlace_->x, windowedPlace_->y);
+    windowedPlace_.reset();
+  } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return;
+  }
   fullScreen_ = on;
   SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
   stale_ = true;
+}
+
+void WindowPlatform::setPixelShape(render::PixelShape shape) {
+  if (shape == shape_) return;
+  shape_ = shape;
+  SDL_SetWindowMinimumSize(window_, render::kViewWidth / 4, render::viewHeight(shape_) / 4);
+  stale_ = true;
+  show(time_.now());
 }
 
 void WindowPlatform::present(const Console& console, bool cursorShown) {
@@ -210,8 +243,16 @@ void WindowPlatform::deliver(const Translated& translated) {
     case KeyCommand::ToggleFullScreen:
       setFullScreen(!fullScreen_);
       break;
+    case KeyCommand::ToggleSquarePixels:
+      setPixelShape(shape_ == render::PixelShape::Tall ? render::PixelShape::Square
+                                                       : render::PixelShape::Tall);
+      break;
+    case KeyCommand::Close:
+      closed_ = true;
+      break;
     case KeyCommand::Interrupt:
       closed_ = true;
+      interrupted_ = true;
       break;
   }
 }
@@ -249,24 +290,57 @@ void WindowPlatform::handle(const SDL_Event& event) {
   }
 }
 
-void WindowPlatform::copyFrame(SDL_Surface* window, const render::Placement& place,
-                               const render::PixelRect& part) {
-  SDL_Rect source{part.x, part.y, part.width, part.height};
-  if (place.scale > 0) {
-    // Whole multiples: every frame pixel becomes a square of scale x scale window pixels.
-    SDL_Rect target{place.x + part.x * place.scale, place.y + part.y * place.scale,
-                    part.width * place.scale, part.height * place.scale};
-    SDL_BlitScaled(frameSurface_, &source, window, &target);
-    return;
+bool WindowPlatform::layOut(SDL_Surface* window) {
+  place_ = render::placeText(window->w, window->h, shape_);
+  if (scaler_.targetWidth() != place_.width || scaler_.targetHeight() != place_.height) {
+    scaler_ =
+        render::SharpScaler(render::kTextWidth, render::kTextHeight, place_.width, place_.height);
   }
-  // Shrunk to fit: smoothly, from the frame in the window's own pixel format.
-  SDL_Surface* converted = SDL_ConvertSurface(frameSurface_, window->format, 0);
-  SDL_Rect whole{0, 0, render::kFrameWidth, render::kFrameHeight};
-  SDL_Rect target{place.x, place.y, place.width, place.height};
-  if (converted == nullptr || SDL_SoftStretchLinear(converted, &whole, window, &target) != 0) {
-    SDL_BlitScaled(frameSurface_, &whole, window, &target);
+  // The stretch mixes the pixels' bytes: it works in the window's own four-byte format, or
+  // in one of its own then copied over.
+  const bool inPlace = window->format->BytesPerPixel == 4;
+  const Uint32 format = inPlace ? window->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  if (text_ == nullptr || text_->format->format != format) {
+    SDL_FreeSurface(text_);
+    text_ = SDL_CreateRGBSurfaceWithFormat(0, render::kTextWidth, render::kTextHeight, 32, format);
   }
-  if (converted != nullptr) SDL_FreeSurface(converted);
+  SDL_FreeSurface(stage_);
+  stage_ = nullptr;
+  if (!inPlace) {
+    stage_ = SDL_CreateRGBSurfaceWithFormat(0, place_.width, place_.height, 32, format);
+  }
+  laidOutWidth_ = window->w;
+  laidOutHeight_ = window->h;
+  laidOutFormat_ = window->format->format;
+  return text_ != nullptr && (inPlace || stage_ != nullptr);
+}
+
+SDL_Rect WindowPlatform::drawText(SDL_Surface* window, const render::PixelRect& part) {
+  // The changed pixels into the window's format...
+  const auto* frame = reinterpret_cast<const std::uint8_t*>(renderer_.pixels());
+  const std::size_t from =
+      static_cast<std::size_t>(kTextArea.y + part.y) * render::FrameRenderer::kPitch +
+      static_cast<std::size_t>(kTextArea.x + part.x) * 4;
+  auto* into = static_cast<std::uint8_t*>(text_->pixels) +
+               static_cast<std::ptrdiff_t>(part.y) * text_->pitch + part.x * 4;
+  SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGBA32, frame + from,
+                    render::FrameRenderer::kPitch, text_->format->format, into, text_->pitch);
+  // ... then the window pixels that show them, stretched.
+  const render::PixelRect shown = scaler_.targetOf(part);
+  const auto* source = static_cast<const std::uint32_t*>(text_->pixels);
+  const int sourcePitch = text_->pitch / 4;
+  if (stage_ == nullptr) {
+    auto* target = static_cast<std::uint32_t*>(window->pixels) +
+                   static_cast<std::ptrdiff_t>(place_.y) * (window->pitch / 4) + place_.x;
+    scaler_.scale(source, sourcePitch, target, window->pitch / 4, shown);
+  } else {
+    scaler_.scale(source, sourcePitch, static_cast<std::uint32_t*>(stage_->pixels),
+                  stage_->pitch / 4, shown);
+    SDL_Rect stageRect{shown.x, shown.y, shown.width, shown.height};
+    SDL_Rect windowRect{place_.x + shown.x, place_.y + shown.y, shown.width, shown.height};
+    SDL_BlitSurface(stage_, &stageRect, window, &windowRect);
+  }
+  return SDL_Rect{place_.x + shown.x, place_.y + shown.y, shown.width, shown.height};
 }
 
 void WindowPlatform::show(Instant time) {
@@ -277,27 +351,39 @@ void WindowPlatform::show(Instant time) {
   if (!stale_ && !changed) return;
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (window == nullptr) return;
-  const render::Placement place = render::placeFrame(window->w, window->h);
-  if (stale_ || place.scale == 0) {
+  if (window->w != laidOutWidth_ || window->h != laidOutHeight_ ||
+      window->format->format != laidOutFormat_) {
+    stale_ = true;  // a new size: the whole picture again, laid out for it
+  }
+  if (stale_) {
+    if (!layOut(window)) return;
     const render::Rgb border = render::kPalette[image_.borderColour & 15];
-    const Uint32 paint = SDL_MapRGB(window->format, border.red, border.green, border.blue);
-    SDL_FillRect(window, nullptr, paint);
-    copyFrame(window, place, render::PixelRect{0, 0, render::kFrameWidth, render::kFrameHeight});
+    SDL_FillRect(window, nullptr,
+                 SDL_MapRGB(window->format, border.red, border.green, border.blue));
+    drawText(window, render::PixelRect{0, 0, render::kTextWidth, render::kTextHeight});
     SDL_UpdateWindowSurface(window_);
+    lastDrawn_ = render::PixelRect{0, 0, window->w, window->h};
     stale_ = false;
     shownBorder_ = image_.borderColour;
   } else {
     // Only the cells that changed (a blink: just the blinking cells) go to the screen.
-    copyFrame(window, place, *changed);
-    const SDL_Rect rect{place.x + changed->x * place.scale, place.y + changed->y * place.scale,
-                        changed->width * place.scale, changed->height * place.scale};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    const int x0 = std::max(changed->x, kTextArea.x) - kTextArea.x;
+    const int y0 = std::max(changed->y, kTextArea.y) - kTextArea.y;
+    const int x1 =
+        std::min(changed->x + changed->width, kTextArea.x + kTextArea.width) - kTextArea.x;
+    const int y1 =
+        std::min(changed->y + changed->height, kTextArea.y + kTextArea.height) - kTextArea.y;
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect rect = drawText(window, render::PixelRect{x0, y0, x1 - x0, y1 - y0});
+    if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    lastDrawn_ = render::PixelRect{rect.x, rect.y, rect.w, rect.h};
   }
   ++framesShown_;
 }
 
-void WindowPlatform::throwIfClosed() const {
-  if (closed_) throw WindowClosed();
+void WindowPlatform::throwIfClosed() {
+  if (x11::windowGone()) closed_ = true;
+  if (closed_) throw WindowClosed(interrupted_);
 }
 
 }  // namespace zorbley::window

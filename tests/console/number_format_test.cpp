@@ -46,6 +46,12 @@ const PlainCase kPlainCases[] = {
     {12345678901234567.0, " 1.234567890123457E+016 "},
     {1234567890123456.5, " 1234567890123456 "},  // a tie: the even digit stays
     {1234567890123457.5, " 1234567890123458 "},  // a tie: the odd digit goes up
+    // Seventeen-digit shortest texts whose value lies on the other side of the half than the
+    // text's last digit 5 suggests: the value is rounded, not the text.
+    {10.000000000000005, " 10.00000000000001 "},
+    {16.639442442850125, " 16.63944244285013 "},
+    {3.1606489373700355e-06, " 3.160648937370035E-006 "},
+    {2.7583260134937115e+22, " 2.758326013493711E+022 "},
     {-1e300, "-1E+300 "},
     {5e-324, " 5E-324 "},
     {std::numeric_limits<double>::max(), " 1.797693134862316E+308 "},
@@ -114,6 +120,10 @@ const PictureCase kPictureCases[] = {
     {"##.##", 1e-20, " 0.00"},
     {"##.##", 1e20, "%1E+020 "},
     {"#################", 1e16, "10000000000000000"},
+    // A 17-digit value: its 16 digits come from the value, then the picture's own rounding.
+    {"##.##############", 10.000000000000005, "10.00000000000001"},
+    {"##.#############", 16.639442442850125, "16.6394424428501"},
+    {"##.##############", 16.639442442850125, "16.63944244285013"},
     // Literal text around the field.
     {"Total. ##", 5, "Total.  5"},
     {"x.##", 0.25, "x.25"},

@@ -33,9 +33,24 @@ class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() : console(hooks) {
     console.clearScreen();
-    for (int row = 1; row <= kRows; ++row) {
-      console.at(row, kMarkerColumn).glyph = static_cast<std::uint8_t>(markerOf(row));
-    }
+    markRows();
+  }
+
+  // One glyph changed, its colours kept.
+  void put(int row, int column, char glyph) {
+    Cell cell = console.at(row, column);
+    cell.glyph = static_cast<std::uint8_t>(glyph);
+    console.poke(row, column, cell);
+  }
+  // The marker letters in column 40, the rest of the screen as it stands.
+  void markRows() {
+    for (int row = 1; row <= kRows; ++row) put(row, kMarkerColumn, markerOf(row));
+  }
+  // The function key line shown on row 25.
+  void showKeyLine() {
+    ScreenState state = console.state();
+    state.keyLineShown = true;
+    console = Console(hooks, state);
   }
 
   // Rows 1 to 24 moved up `scrolls` times; row 25 never moves.
@@ -50,8 +65,8 @@ class ScreenTest : public ::testing::Test {
   }
 
   void expectCursor(int row, int column) {
-    EXPECT_EQ(console.cursorRow, row);
-    EXPECT_EQ(console.cursorColumn, column);
+    EXPECT_EQ(console.cursorRow(), row);
+    EXPECT_EQ(console.cursorColumn(), column);
   }
 
   // The failure a call raises, or nothing.
@@ -133,14 +148,12 @@ TEST_F(ScreenTest, WriteCharsPlacesBytesAndScrolls) {
   for (const WriteCase& c : kWriteCases) {
     SCOPED_TRACE(c.name);
     console.clearScreen();
-    for (int row = 1; row <= kRows; ++row) {
-      console.at(row, kMarkerColumn).glyph = static_cast<std::uint8_t>(markerOf(row));
-    }
+    markRows();
     console.locate(c.row, c.column);
     for (const std::string& text : c.writes) console.writeChars(text);
     expectScrolled(c.scrolls);
     expectCursor(c.cursorRow, c.cursorColumn);
-    EXPECT_EQ(console.wrapPending, c.wrapPending);
+    EXPECT_EQ(console.wrapPending(), c.wrapPending);
     for (const Placed& p : c.placed) {
       EXPECT_EQ(console.rowText(p.row, p.column, static_cast<int>(p.text.size())), p.text)
           << "row " << p.row << " column " << p.column;
@@ -173,7 +186,7 @@ TEST_F(ScreenTest, FormFeedClearsTheScreen) {
   console.setColour(2, 1);
   console.writeChars("A\x0c");
   expectCursor(1, 1);
-  EXPECT_FALSE(console.wrapPending);
+  EXPECT_FALSE(console.wrapPending());
   EXPECT_EQ(console.at(1, kMarkerColumn), (Cell{' ', 0x12}));
   EXPECT_EQ(console.at(25, kMarkerColumn), (Cell{' ', 0x12}));
 }
@@ -208,9 +221,7 @@ TEST_F(ScreenTest, LineEndOnTheBottomRowsScrollsRows1To24) {
   for (int row : {24, 25}) {
     SCOPED_TRACE(row);
     console.clearScreen();
-    for (int r = 1; r <= kRows; ++r) {
-      console.at(r, kMarkerColumn).glyph = static_cast<std::uint8_t>(markerOf(r));
-    }
+    markRows();
     console.locate(24, 1);
     console.writeChars("bottom");
     console.locate(row, 1);
@@ -224,9 +235,9 @@ TEST_F(ScreenTest, LineEndOnTheBottomRowsScrollsRows1To24) {
 TEST_F(ScreenTest, ExactFillOfRow24ThenLocateDoesNotScroll) {
   console.locate(24, 1);
   console.printText(std::string(80, '='));
-  EXPECT_TRUE(console.wrapPending);
+  EXPECT_TRUE(console.wrapPending());
   console.locate(5, 1);
-  EXPECT_FALSE(console.wrapPending);
+  EXPECT_FALSE(console.wrapPending());
   console.printText("next");
   EXPECT_EQ(console.at(1, kMarkerColumn).glyph, markerOf(1));
   EXPECT_EQ(console.at(23, kMarkerColumn).glyph, markerOf(23));
@@ -238,7 +249,7 @@ TEST_F(ScreenTest, ExactFillOfRow24ThenClearScreenDoesNotScroll) {
   console.locate(24, 1);
   console.writeChars(std::string(80, '='));
   console.clearScreen();
-  EXPECT_FALSE(console.wrapPending);
+  EXPECT_FALSE(console.wrapPending());
   console.writeChars("A");
   expectCursor(1, 2);
 }
@@ -306,7 +317,7 @@ TEST_F(ScreenTest, CorrectAnswerLandsInColumn57) {
   console.locate(21, 22);
   console.printText("The correct answer is ");
   expectCursor(21, 44);
-  console.at(21, 50).glyph = '?';
+  put(21, 50, '?');
   console.nextZone();
   EXPECT_EQ(console.rowText(21, 44, 13), std::string(13, ' '));
   console.printText(formatNumber(1234).text);
@@ -323,11 +334,11 @@ TEST_F(ScreenTest, ClearScreenBlanksInTheCurrentAttribute) {
       ASSERT_EQ(console.at(row, column), (Cell{' ', 0x1B})) << row << "," << column;
     }
   }
-  EXPECT_EQ(console.borderColour, 1);
+  EXPECT_EQ(console.borderColour(), 1);
 }
 
 TEST_F(ScreenTest, ClearScreenKeepsAShownKeyLine) {
-  console.keyLineShown = true;
+  showKeyLine();
   console.clearScreen();
   EXPECT_EQ(console.at(25, kMarkerColumn).glyph, markerOf(25));
   EXPECT_EQ(console.at(24, kMarkerColumn).glyph, ' ');
@@ -364,7 +375,7 @@ TEST_F(ScreenTest, LocateOutOfRangeFailsWithError5AtTheCallersLine) {
 }
 
 TEST_F(ScreenTest, LocateRefusesRow25WhileTheKeyLineIsShown) {
-  console.keyLineShown = true;
+  showKeyLine();
   const auto failure = failureOf([&] { console.locate(25, 1); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->error, kErrorIllegalCall);
@@ -395,8 +406,8 @@ TEST_F(ScreenTest, SetColour) {
   for (const ColourCase& c : cases) {
     console.setColour(30, 1, 1);
     console.setColour(c.foreground, c.background, c.border);
-    EXPECT_EQ(console.attribute, c.attribute) << int{c.attribute};
-    EXPECT_EQ(console.borderColour, c.borderColour);
+    EXPECT_EQ(console.attribute(), c.attribute) << int{c.attribute};
+    EXPECT_EQ(console.borderColour(), c.borderColour);
   }
 }
 
@@ -425,9 +436,9 @@ TEST_F(ScreenTest, SetTextModeSwitchesOnce) {
   console.setColour(14, 1, 1);
   console.locate(9, 9);
   console.setTextMode();
-  EXPECT_TRUE(console.blackAndWhite);
-  EXPECT_EQ(console.attribute, 7);
-  EXPECT_EQ(console.borderColour, 0);
+  EXPECT_TRUE(console.blackAndWhite());
+  EXPECT_EQ(console.attribute(), 7);
+  EXPECT_EQ(console.borderColour(), 0);
   expectCursor(1, 1);
   EXPECT_EQ(console.at(25, kMarkerColumn), (Cell{' ', 7}));
 
@@ -435,8 +446,8 @@ TEST_F(ScreenTest, SetTextModeSwitchesOnce) {
   console.locate(9, 9);
   console.writeChars("kept");
   console.setTextMode();
-  EXPECT_EQ(console.attribute, 0x0F);
-  EXPECT_EQ(console.borderColour, 1);
+  EXPECT_EQ(console.attribute(), 0x0F);
+  EXPECT_EQ(console.borderColour(), 1);
   expectCursor(9, 13);
   EXPECT_EQ(console.rowText(9, 9, 4), "kept");
 }
@@ -446,10 +457,10 @@ TEST_F(ScreenTest, HideKeyLine) {
   console.hideKeyLine();
   EXPECT_EQ(console.at(25, kMarkerColumn).glyph, markerOf(25));
 
-  console.keyLineShown = true;
+  showKeyLine();
   console.setColour(2, 1);
   console.hideKeyLine();
-  EXPECT_FALSE(console.keyLineShown);
+  EXPECT_FALSE(console.keyLineShown());
   EXPECT_EQ(console.at(25, kMarkerColumn), (Cell{' ', 0x12}));
   EXPECT_EQ(console.at(24, kMarkerColumn).glyph, markerOf(24));
   expectCursor(7, 7);

@@ -81,6 +81,30 @@ TEST(SoundQueue, StopSilencesButKeepsTheWaitingNotes) {
   EXPECT_EQ(change->frequency, 600);
 }
 
+TEST(SoundQueue, AStoppedQueueWithThirtyTwoWaitingTakesTheNextNoteByStartingTheFirst) {
+  SoundQueue queue;
+  for (int i = 0; i < 33; ++i) ASSERT_TRUE(queue.tryPush(Note{1000 + i, 10}));
+  queue.stop();
+  ASSERT_TRUE(queue.idle());
+  ASSERT_EQ(queue.waiting(), 32u);
+  ASSERT_TRUE(queue.tryPush(Note{2000, 10}));
+  EXPECT_EQ(queue.sounding(), (Note{1001, 10}));  // the first one left waiting
+  EXPECT_EQ(queue.waiting(), 32u);
+}
+
+TEST(SoundQueue, ResumeStartsWhatAStopLeftWaitingAndNothingElse) {
+  SoundQueue queue;
+  queue.resume();
+  EXPECT_TRUE(queue.idle());
+  queue.tryPush(Note{500, 10});
+  queue.tryPush(Note{600, 10});
+  queue.stop();
+  queue.resume();
+  EXPECT_EQ(queue.sounding(), (Note{600, 10}));
+  queue.resume();  // already playing: no change
+  EXPECT_EQ(queue.sounding(), (Note{600, 10}));
+}
+
 TEST(RandomSource, FollowsTheRecurrenceFromASeedOfZero) {
   RandomSource random;
   random.randomize(0);
@@ -167,6 +191,52 @@ TEST(Sound, DurationZeroStopsTheNoteWithoutLookingAtTheFrequency) {
   EXPECT_EQ(h.tone.notes()[0].units(), 5u);
 }
 
+// A note of duration 0 leaves the waiting notes for the next note queued; with 32 of them the
+// next note neither waits for ever nor is lost, and the program's end plays them all.
+TEST(Sound, AfterDurationZeroTheNextNoteStartsTheWaitingOnesAtOnce) {
+  Headless h;
+  for (int i = 0; i < 33; ++i) h.io.sound(1000 + i, 1);
+  h.io.sound(0, 0);
+  ASSERT_EQ(h.io.soundQueue().waiting(), 32u);
+  const Instant before = h.clock.now();
+  h.io.sound(2000, 1);
+  EXPECT_EQ(h.clock.now(), before);  // returned at once
+  h.io.endProgram();
+  const auto& notes = h.tone.notes();
+  ASSERT_EQ(notes.size(), 34u);
+  EXPECT_EQ(notes[1].frequency, 1001);
+  EXPECT_EQ(notes[32].frequency, 1032);
+  EXPECT_EQ(notes[33].frequency, 2000);
+  EXPECT_EQ(notes[33].units(), 32u);
+}
+
+TEST(Sound, TheProgramEndPlaysNotesThatADurationZeroLeftWaiting) {
+  Headless h;
+  h.io.sound(500, 10);
+  h.io.sound(600, 1);
+  h.io.sound(700, 2);
+  h.io.sound(0, 0);
+  h.io.endProgram();
+  const auto& notes = h.tone.notes();
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[1].frequency, 600);
+  EXPECT_EQ(notes[2].frequency, 700);
+  EXPECT_EQ(notes[2].units(), 64u);
+  EXPECT_TRUE(h.io.soundQueue().idle());
+  EXPECT_EQ(h.io.soundQueue().waiting(), 0u);
+}
+
+TEST(Sound, TheFailureReportPlaysNotesThatADurationZeroLeftWaiting) {
+  Headless h;
+  h.io.sound(500, 10);
+  h.io.sound(600, 1);
+  h.io.sound(0, 0);
+  EXPECT_THROW(h.io.sound(36, 1), ProgramTerminated);
+  ASSERT_EQ(h.tone.notes().size(), 2u);
+  EXPECT_EQ(h.tone.notes()[1].frequency, 600);
+  EXPECT_EQ(h.tone.notes()[1].units(), 32u);
+}
+
 TEST(Sound, BadValuesEndTheProgramWithErrorFive) {
   struct Case {
     int frequency;
@@ -195,7 +265,7 @@ TEST(Bell, QueuesAnEightHundredHertzBeepOfFourAndAHalfTicks) {
   ASSERT_EQ(h.tone.notes().size(), 1u);
   EXPECT_EQ(h.tone.notes()[0].frequency, 800);
   EXPECT_EQ(h.tone.notes()[0].units(), 144u);
-  EXPECT_EQ(h.io.console().cursorColumn, 1);
+  EXPECT_EQ(h.io.console().cursorColumn(), 1);
 }
 
 // --- Clock ---------------------------------------------------------------------------------

@@ -102,7 +102,7 @@ class PauseWatch final : public Display {
     const bool pause = console.rowText(23, 35, 11) == "PLEASE WAIT";
     if (pause && !inPause_) {
       start_ = clock_.now();
-      answerTimes.push_back(session_->lastAnswerTime);
+      answerTimes.push_back(secondsOf(session_->lastAnswerTime));
     }
     if (!pause && inPause_) {
       pauses.push_back(static_cast<double>(clock_.now() - start_) / static_cast<double>(kTimerHz));

@@ -33,11 +33,11 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   EXPECT_EQ(s.drillLetter, "A");
   EXPECT_EQ(s.questionNumber, 3);
   EXPECT_EQ(s.solo.correct, 2);
-  EXPECT_NEAR(s.solo.totalTime, 9, 3 * kTick);
+  EXPECT_NEAR(secondsOf(s.solo.totalTime), 9, 3 * kTick);
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  2  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  66.7 percentile"));
   EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds", s.solo.totalTime)));
+            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds", secondsOf(s.solo.totalTime))));
   EXPECT_EQ(trimmedRow(h, 19), atColumn(29, "PRESS ENTER TO CONTINUE"));
   // Two chirp phrases per question.
   EXPECT_EQ(notesAt(2500), 6u);
@@ -53,7 +53,7 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  33.3 percentile"));
   EXPECT_EQ(trimmedRow(h, 15), atColumn(24, h.io.formatUsing("Your total time is #####.## seconds",
-                                                             game.session.solo.totalTime)));
+                                                             secondsOf(game.session.solo.totalTime))));
 }
 
 TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
@@ -166,6 +166,70 @@ TEST_F(OnePlayerGame, OtherKeysRedrawTheLevelMenuWithoutItsHeading) {
   EXPECT_EQ(play().run, runMainMenu);
 }
 
+// The keys next to the valid ranges: "@" and "`" just below A and a, N and n just above the M
+// and m that leave. Each redraws the menu without its heading and reads another key.
+TEST_F(OnePlayerGame, KeysBesideTheLevelLettersAreRefused) {
+  for (const char* key : {"@", "`", "N", "n"}) {
+    SCOPED_TRACE(key);
+    scriptEnded = false;
+    h.keys.type(key);
+    EXPECT_EQ(play().run, nullptr);
+    ASSERT_TRUE(scriptEnded);
+    EXPECT_EQ(game.session.levelLetter, key);
+    EXPECT_EQ(trimmedRow(h, 2), "");
+    EXPECT_EQ(trimmedRow(h, 4), atColumn(30, "Here are your Choices"));
+    EXPECT_EQ(trimmedRow(h, 12), atColumn(4, AdditionRules.menuLines[3]));
+    EXPECT_EQ(game.session.questionCount, 0);
+  }
+  h.keys.type("m");
+  EXPECT_EQ(play().run, runMainMenu);
+}
+
+// The tune each answer plays, after the question's chirp, in notes of 32 units a tick.
+struct AnswerTuneCase {
+  const char* name;
+  int players;
+  bool right;
+};
+
+class AnswerTunes : public DrillGame, public ::testing::WithParamInterface<AnswerTuneCase> {};
+
+TEST_P(AnswerTunes, RightAndWrongAnswersPlayTheirOwnTune) {
+  using Notes = std::vector<std::pair<int, std::uint64_t>>;
+  const Notes rightTune{{960, 288}, {775, 128}, {800, 192}, {630, 128}, {530, 288}};
+  const Notes wrongTune{{530, 320}, {600, 224}, {630, 320}, {530, 320}};
+  const Notes gameOver{{960, 224}, {850, 224}, {800, 224}, {720, 224}, {635, 384}};
+  const AnswerTuneCase& c = GetParam();
+  if (c.players == 2) twoPlayers("Ann", "Bob");
+  h.keys.type("A").line("1");
+  for (int turn = 0; turn < c.players; ++turn) answer('A', {c.right, 1});
+  play();
+
+  const std::size_t chirp = c.players == 2 ? 80 : 40;
+  const Notes& tune = c.right ? rightTune : wrongTune;
+  Notes expected;
+  for (int turn = 0; turn < c.players; ++turn) {
+    for (std::size_t i = 0; i < chirp; ++i) expected.push_back({0, 0});  // the chirp, not compared
+    expected.insert(expected.end(), tune.begin(), tune.end());
+  }
+  if (c.players == 1) expected.insert(expected.end(), gameOver.begin(), gameOver.end());
+  const auto& notes = h.tone.notes();
+  ASSERT_EQ(notes.size(), expected.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (expected[i].first == 0) continue;
+    EXPECT_EQ(notes[i].frequency, expected[i].first) << "note " << i;
+    EXPECT_EQ(notes[i].units(), expected[i].second) << "note " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneAndTwoPlayers, AnswerTunes,
+    ::testing::Values(AnswerTuneCase{"OnePlayerRight", 1, true},
+                      AnswerTuneCase{"OnePlayerWrong", 1, false},
+                      AnswerTuneCase{"TwoPlayersRight", 2, true},
+                      AnswerTuneCase{"TwoPlayersWrong", 2, false}),
+    [](const ::testing::TestParamInfo<AnswerTuneCase>& param) { return param.param.name; });
+
 TEST_F(OnePlayerGame, LevelMenuLayoutAndColours) {
   play();  // waits for the level key
 
@@ -215,7 +279,7 @@ TEST_F(OnePlayerGame, AnswerTimeRunsFromTheQuestionOnTheScreenToEnter) {
   answer('A', {true, 0});  // typed at once: the answer took no time
   play();
   // The first answer's time alone: the second took none.
-  EXPECT_NEAR(game.session.solo.totalTime, 2.5, kTick);
+  EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 2.5, kTick);
   EXPECT_EQ(game.session.lastAnswerTime, 0);
 }
 
@@ -224,7 +288,7 @@ TEST_F(OnePlayerGame, AnswerTimesStayRightAcrossMidnight) {
   h.keys.type("A").line("1");
   answer('A', {true, 3});
   play();
-  EXPECT_NEAR(game.session.solo.totalTime, 3, kTick);
+  EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 3, kTick);
 }
 
 TEST_F(OnePlayerGame, TextAnswersReadAsTheirLeadingNumber) {
@@ -274,7 +338,7 @@ TEST_F(OnePlayerGame, TenThousandSecondsOverflowTheFourPlaceTime) {
   EXPECT_EQ(line.substr(0, 20), "Your total time is %");
   EXPECT_EQ(trimmedRow(h, 15),
             atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
-                                          game.session.solo.totalTime)));
+                                          secondsOf(game.session.solo.totalTime))));
 }
 
 TEST_F(OnePlayerGame, OneGameSoundsChirpsRightTuneAndGameOverTune) {
@@ -314,7 +378,7 @@ TEST_F(Feedback, RightAnswerBlinksInEitherMode) {
     EXPECT_EQ(trimmedRow(h, 20), atColumn(37, "Right !!"));
     EXPECT_EQ(h.attributeAt(20, 37),
               attributeOf(kBlinkingBrightWhite, game.session.colourMode() ? kBlue : 0));
-    EXPECT_EQ(h.io.console().borderColour, game.session.colourMode() ? kBlue : 0);
+    EXPECT_EQ(h.io.console().borderColour(), game.session.colourMode() ? kBlue : 0);
   }
 }
 
@@ -330,7 +394,7 @@ TEST_F(Feedback, PauseLastsSixSecondsAndKeepsTypedKeys) {
   EXPECT_LE(waited, 6 + kTick);
   EXPECT_EQ(trimmedRow(h, 23), atColumn(35, "PLEASE WAIT"));
   EXPECT_EQ(h.attributeAt(23, 35), attributeOf(kBrightWhite, kBlue));
-  EXPECT_EQ(h.io.console().attribute, attributeOf(kLightGreen, kBlue));
+  EXPECT_EQ(h.io.console().attribute(), attributeOf(kLightGreen, kBlue));
   ASSERT_EQ(h.io.keyQueue().size(), 1u);
   EXPECT_EQ(h.io.keyQueue().pop()->code, '7');
 }

@@ -11,6 +11,7 @@
 #include "drills/drill_engine.h"
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
+#include "tests/support/rows.h"
 
 namespace zorbley::test {
 
@@ -23,12 +24,6 @@ inline std::uint8_t attributeOf(int foreground, int background) {
 }
 
 // The text of row `r` with its trailing blanks cut.
-inline std::string trimmedRow(const headless::Headless& h, int r) {
-  std::string text = h.row(r);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 inline std::string atColumn(int column, const std::string& text) {
   return std::string(static_cast<std::size_t>(column - 1), ' ') + text;
 }

@@ -50,8 +50,8 @@ TEST_F(PairGame, PlayersTakeTurnsUnderTheSameQuestionNumber) {
   const Session& s = game.session;
   EXPECT_EQ(s.player1.correct, 3);
   EXPECT_EQ(s.player2.correct, 0);
-  EXPECT_NEAR(s.player1.totalTime, 1 + 3 + 5, 3 * kSecondsPerTick);
-  EXPECT_NEAR(s.player2.totalTime, 2 + 4 + 6, 3 * kSecondsPerTick);
+  EXPECT_NEAR(secondsOf(s.player1.totalTime), 1 + 3 + 5, 3 * kSecondsPerTick);
+  EXPECT_NEAR(secondsOf(s.player2.totalTime), 2 + 4 + 6, 3 * kSecondsPerTick);
   EXPECT_EQ(s.solo.correct, 4);
   EXPECT_EQ(s.solo.totalTime, 50);
   EXPECT_EQ(notesAt(2500), 4u * 6u);  // four chirp phrases a turn
@@ -128,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"Tie", {{true, 0}, {true, 0}, {false, 0}, {false, 0}},
                     atColumn(25, "THIS IS A TIE GAME - TRY AGAIN"),
                     atColumn(25, "THIS IS A TIE GAME - TRY AGAIN"), kNone},
+        // Each answer takes a whole number of clock ticks, begun at different points of a
+        // tick: the same count of ticks is the same time, however the answers add up.
+        VerdictCase{"TieOnEqualTickCounts",
+                    {{true, 3 * kSecondsPerTick}, {true, 3 * kSecondsPerTick}},
+                    atColumn(25, "THIS IS A TIE GAME - TRY AGAIN"),
+                    atColumn(25, "THIS IS A TIE GAME - TRY AGAIN"), kNone},
+        VerdictCase{"TieOnTickSumsMadeDifferently",
+                    {{true, 3 * kSecondsPerTick}, {true, 4 * kSecondsPerTick},
+                     {false, 5 * kSecondsPerTick}, {false, 4 * kSecondsPerTick}},
+                    atColumn(25, "THIS IS A TIE GAME - TRY AGAIN"),
+                    atColumn(25, "THIS IS A TIE GAME - TRY AGAIN"), kNone},
+        VerdictCase{"OneTickDecides", {{true, 7 * kSecondsPerTick}, {true, 8 * kSecondsPerTick}},
+                    atColumn(19, "POINTS ARE TIED - Ann WINS WITH LESS TIME"), kNone, kNone},
         VerdictCase{"TiedPointsPlayer1Faster", {{true, 0}, {true, 2}},
                     atColumn(19, "POINTS ARE TIED - Ann WINS WITH LESS TIME"), kNone, kNone},
         VerdictCase{"TiedPointsPlayer2Faster", {{true, 2}, {true, 0}}, kNone, kNone,
@@ -157,12 +170,12 @@ TEST_F(PairGame, ResultsScreenShowsBothBlocksWithSixDecimals) {
   EXPECT_EQ(trimmedRow(h, 6), atColumn(20, "Ann, You got  2  out of a possible  2"));
   EXPECT_EQ(trimmedRow(h, 8),
             atColumn(20, h.io.formatUsing("Your total time is #####.###### seconds",
-                                          s.player1.totalTime)));
+                                          secondsOf(s.player1.totalTime))));
   EXPECT_EQ(trimmedRow(h, 10), atColumn(28, "You rate 100.0 percentile"));
   EXPECT_EQ(trimmedRow(h, 14), atColumn(20, "Bob, You got  1  out of a possible  2"));
   EXPECT_EQ(trimmedRow(h, 16),
             atColumn(20, h.io.formatUsing("Your total time is #####.###### seconds",
-                                          s.player2.totalTime)));
+                                          secondsOf(s.player2.totalTime))));
   EXPECT_EQ(trimmedRow(h, 18), atColumn(28, "You rate  50.0 percentile"));
   EXPECT_EQ(h.row(8, 44, 1), ".");  // five places, the point, six places
   EXPECT_EQ(h.row(8, 51, 8), " seconds");

@@ -89,7 +89,7 @@ TEST(Instructions, ThePageScrollsUpOneRowAtItsPrompt) {
   EXPECT_EQ(run.h.row(16, 1, 80), kInstructionText[13] + "  ") << "its trailing blank is kept";
   EXPECT_EQ(run.row(23), "                          PRESS ENTER WHEN FINISHED");
   EXPECT_EQ(run.row(24), "");
-  EXPECT_EQ(run.h.io.console().cursorRow, 24);
+  EXPECT_EQ(run.h.io.console().cursorRow(), 24);
 }
 
 TEST(Instructions, TheDiskCarePageFollowsAfterAnyKey) {
@@ -97,7 +97,7 @@ TEST(Instructions, TheDiskCarePageFollowsAfterAnyKey) {
     GameRun run;
     playOnePlayer(run, std::string("I") + key);
     EXPECT_EQ(run.rows(1, 24), kDiskCare) << int{key};
-    EXPECT_EQ(run.h.io.console().cursorRow, 22) << "no empty line after the prompt";
+    EXPECT_EQ(run.h.io.console().cursorRow(), 22) << "no empty line after the prompt";
   }
 }
 

@@ -268,12 +268,12 @@ class Monkey final : public KeySource, public Display {
   }
 
   void checkConsole(const Console& console) {
-    if (console.cursorRow < 1 || console.cursorRow > kRows || console.cursorColumn < 1 ||
-        console.cursorColumn > kColumns) {
-      fault("cursor off the screen at " + std::to_string(console.cursorRow) + "," +
-            std::to_string(console.cursorColumn));
+    if (console.cursorRow() < 1 || console.cursorRow() > kRows || console.cursorColumn() < 1 ||
+        console.cursorColumn() > kColumns) {
+      fault("cursor off the screen at " + std::to_string(console.cursorRow()) + "," +
+            std::to_string(console.cursorColumn()));
     }
-    if (console.wrapPending && (console.cursorRow != kScrollRows || console.cursorColumn != 1)) {
+    if (console.wrapPending() && (console.cursorRow() != kScrollRows || console.cursorColumn() != 1)) {
       fault("a pending wrap away from row 24, column 1");
     }
   }
@@ -371,7 +371,7 @@ class Monkey final : public KeySource, public Display {
     }
     if (right) ++figures.rightAnswers;
     const double now = seconds();
-    const double time = s.lastAnswerTime;
+    const double time = secondsOf(s.lastAnswerTime);
     if (time < 0 || time > now - lastPauseEnd_ + kTick) {
       fault("answer time " + std::to_string(time) + " s, but only " +
             std::to_string(now - lastPauseEnd_) + " s passed");
@@ -395,7 +395,7 @@ class Monkey final : public KeySource, public Display {
     Tally& tally = pair && s.currentPlayer == 2 ? pairTally_[1] : pair ? pairTally_[0] : soloTally_;
     tally.answers += 1;
     tally.right += right ? 1 : 0;
-    tally.time += time;
+    tally.time += s.lastAnswerTime;  // clock ticks, as the totals keep them
     figures.drillsPlayed.insert(s.drillLetter + (pair ? "2" : "1"));
   }
 
@@ -414,7 +414,7 @@ class Monkey final : public KeySource, public Display {
         soloTally_.time != s.solo.totalTime) {
       fault("one-player report: " + std::to_string(s.solo.correct) + " right of " +
             std::to_string(s.questionCount) + " in " + std::to_string(s.solo.totalTime) +
-            " s; the answers gave " + std::to_string(soloTally_.right) + " of " +
+            " ticks; the answers gave " + std::to_string(soloTally_.right) + " of " +
             std::to_string(soloTally_.answers) + " in " + std::to_string(soloTally_.time));
     }
     soloTally_ = {};
@@ -433,7 +433,7 @@ class Monkey final : public KeySource, public Display {
         fault("pair results, player " + std::to_string(p + 1) + ": " +
               std::to_string(totals[p]->correct) + " right of " +
               std::to_string(s.questionCount) + " in " + std::to_string(totals[p]->totalTime) +
-              " s; the answers gave " + std::to_string(tally.right) + " of " +
+              " ticks; the answers gave " + std::to_string(tally.right) + " of " +
               std::to_string(tally.answers) + " in " + std::to_string(tally.time));
       }
     }
@@ -569,7 +569,7 @@ class Monkey final : public KeySource, public Display {
       case Place::Answer:
         // Keys typed ahead may already be in the line, even with the cursor where it began
         // (a cursor-left code is kept in the line and moves the cursor back).
-        if (console.cursorRow == 17 && console.cursorColumn == 58 && !typedAhead_ &&
+        if (console.cursorRow() == 17 && console.cursorColumn() == 58 && !typedAhead_ &&
             namesReadable()) {
           typeAnswer(console);
           return;

@@ -73,21 +73,29 @@ struct StreamCase {
 TEST(KeyDecoder, IllFormedUtf8GivesOneKeyPerMaximalSubpartAndLosesNothingAfter) {
   const StreamCase cases[] = {
       // The bytes of the name prompt that lost everything after the bad byte.
-      {"stray bytes in a name", "\x41\xff\x42\x43\x20\x44\xc3\x45\x46",
+      {"stray bytes in a name",
+       "\x41\xff\x42\x43\x20\x44\xc3\x45\x46",
        {A, kBad, B, C, "32/57", D, kBad, E, F}},
       // The Unicode Standard's examples of U+FFFD substitution (maximal subparts).
-      {"truncated sequences", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64",
+      {"truncated sequences",
+       "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64",
        {a, kBad, kBad, kBad, b, kBad, c, kBad, kBad, d}},
-      {"non-shortest forms", "\xc0\xaf\xe0\x80\xbf\xf0\x81\x82\x41",
+      {"non-shortest forms",
+       "\xc0\xaf\xe0\x80\xbf\xf0\x81\x82\x41",
        {kBad, kBad, kBad, kBad, kBad, kBad, kBad, kBad, A}},
-      {"surrogates", "\xed\xa0\x80\xed\xbf\xbf\xed\xaf\x41",
+      {"surrogates",
+       "\xed\xa0\x80\xed\xbf\xbf\xed\xaf\x41",
        {kBad, kBad, kBad, kBad, kBad, kBad, kBad, kBad, A}},
-      {"beyond U+10FFFF", "\xf4\x91\x92\x93\xff\x41\x80\xbf\x42",
+      {"beyond U+10FFFF",
+       "\xf4\x91\x92\x93\xff\x41\x80\xbf\x42",
        {kBad, kBad, kBad, kBad, kBad, A, kBad, kBad, B}},
-      {"cut-off sequences in a row", "\xe1\x80\xe2\xf0\x91\x92\xf1\xbf\x41",
+      {"cut-off sequences in a row",
+       "\xe1\x80\xe2\xf0\x91\x92\xf1\xbf\x41",
        {kBad, kBad, kBad, kBad, A}},
       // Well-formed: code page 437 letters, and characters it lacks (keys without a character).
-      {"well-formed", "\xc3\xa9\xc2\xa3\xe2\x82\xac\xf0\x9f\x98\x80x", {"130/0", "156/0", kBad, kBad, x}},
+      {"well-formed",
+       "\xc3\xa9\xc2\xa3\xe2\x82\xac\xf0\x9f\x98\x80x",
+       {"130/0", "156/0", kBad, kBad, x}},
   };
   for (const StreamCase& one : cases) {
     EXPECT_EQ(joined(decode({one.bytes}).keys), joined(one.keys)) << one.name;
@@ -110,19 +118,60 @@ TEST(KeyDecoder, ACharacterCutAtTheEndOfAReadWaitsForTheRest) {
 
 TEST(KeyDecoder, SequencesTheGameDoesNotUseGiveNothingAndTheKeysAfterThemArrive) {
   const StreamCase cases[] = {
-      {"SGR mouse report", "\x1b[<0;10;10M" "a", {a}},
-      {"SGR mouse release", "\x1b[<0;10;10m" "a", {a}},
-      {"old-style mouse report", "\x1b[M !!" "a", {a}},
-      {"focus in and out", "\x1b[I\x1b[O" "a", {a}},
-      {"device attributes reply", "\x1b[?1;2c" "a", {a}},
-      {"cursor position reply", "\x1b[12;40R" "a", {a}},
-      {"bracketed paste", "\x1b[200~" "ab" "\x1b[201~" "c", {a, b, c}},
-      {"intermediate bytes", "\x1b[1 q" "a", {a}},
-      {"SS3 unknown", "\x1bOz" "a", {a}},
-      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07" "a", {a}},
-      {"OSC ended by ST", "\x1b]0;title \xc3\xa9\x1b\\" "a", {a}},
-      {"DCS", "\x1bP1$r0m\x1b\\" "a", {a}},
-      {"OSC cut by a new sequence", "\x1b]0;ti\x1b[D" "a", {kLeftArrow, a}},
+      {"SGR mouse report",
+       "\x1b[<0;10;10M"
+       "a",
+       {a}},
+      {"SGR mouse release",
+       "\x1b[<0;10;10m"
+       "a",
+       {a}},
+      {"old-style mouse report",
+       "\x1b[M !!"
+       "a",
+       {a}},
+      {"focus in and out",
+       "\x1b[I\x1b[O"
+       "a",
+       {a}},
+      {"device attributes reply",
+       "\x1b[?1;2c"
+       "a",
+       {a}},
+      {"cursor position reply",
+       "\x1b[12;40R"
+       "a",
+       {a}},
+      {"bracketed paste",
+       "\x1b[200~"
+       "ab"
+       "\x1b[201~"
+       "c",
+       {a, b, c}},
+      {"intermediate bytes",
+       "\x1b[1 q"
+       "a",
+       {a}},
+      {"SS3 unknown",
+       "\x1bOz"
+       "a",
+       {a}},
+      {"OSC ended by BEL",
+       "\x1b]11;rgb:0000/0000/0000\x07"
+       "a",
+       {a}},
+      {"OSC ended by ST",
+       "\x1b]0;title \xc3\xa9\x1b\\"
+       "a",
+       {a}},
+      {"DCS",
+       "\x1bP1$r0m\x1b\\"
+       "a",
+       {a}},
+      {"OSC cut by a new sequence",
+       "\x1b]0;ti\x1b[D"
+       "a",
+       {kLeftArrow, a}},
       {"CSI cut by a control", "\x1b[12\r", {kEnter}},
       {"CSI cut by a byte beyond ASCII", "\x1b[1\xc3\xa9", {"130/0"}},
   };
@@ -136,12 +185,19 @@ TEST(KeyDecoder, SequencesTheGameDoesNotUseGiveNothingAndTheKeysAfterThemArrive)
 
 TEST(KeyDecoder, SpecialKeysEscAndAlt) {
   const StreamCase cases[] = {
-      {"arrows, both forms", "\x1b[D\x1bOD\x1b[A\x1bOB\x1b[C", {kLeftArrow, kLeftArrow, "0/72", "0/80", "0/77"}},
+      {"arrows, both forms",
+       "\x1b[D\x1bOD\x1b[A\x1bOB\x1b[C",
+       {kLeftArrow, kLeftArrow, "0/72", "0/80", "0/77"}},
       {"function keys", "\x1bOP\x1b[11~\x1b[[A\x1b[21~\x1b[24~", {kF1, kF1, kF1, "0/68", "0/134"}},
-      {"editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[H\x1b[F", {"0/82", "0/83", "0/73", "0/81", "0/71", "0/79"}},
+      {"editing keys",
+       "\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[H\x1b[F",
+       {"0/82", "0/83", "0/73", "0/81", "0/71", "0/79"}},
       // With Shift, Ctrl or Alt held: the key itself.
       {"modified keys", "\x1b[1;5D\x1b[1;2P\x1b[3;5~", {kLeftArrow, kF1, "0/83"}},
-      {"Alt with a letter", "\x1b" "a", {kEsc, a}},
+      {"Alt with a letter",
+       "\x1b"
+       "a",
+       {kEsc, a}},
       {"Alt with a bracket, then Enter", "\x1b[\r", {kEsc, "91/26", kEnter}},
       {"Esc twice", "\x1b\x1b", {kEsc, kEsc}},
       {"Esc then a character beyond ASCII", "\x1b\xc3\xa9", {kEsc, "130/0"}},
@@ -160,10 +216,10 @@ TEST(KeyDecoder, EscapeBytesWaitForMoreUntilNoMoreCome) {
     EXPECT_TRUE(run.waiting) << start + 1;
   }
   // Then, when nothing follows in time.
-  EXPECT_EQ(joined(decode({"\x1b"}).keys), kEsc);  // a lone Esc
+  EXPECT_EQ(joined(decode({"\x1b"}).keys), kEsc);                      // a lone Esc
   EXPECT_EQ(joined(decode({"\x1b["}).keys), joined({kEsc, "91/26"}));  // Alt+[
   EXPECT_EQ(joined(decode({"\x1bO"}).keys), joined({kEsc, "79/24"}));  // Alt+O
-  EXPECT_TRUE(decode({"\x1b[1;"}).keys.empty());  // a cut-off sequence
+  EXPECT_TRUE(decode({"\x1b[1;"}).keys.empty());                       // a cut-off sequence
   EXPECT_TRUE(decode({"\x1b]0;ti"}).keys.empty());
   // A sequence split across reads is still one key.
   EXPECT_EQ(joined(decode({"\x1b", "[", "1;5", "D", "a"}).keys), joined({kLeftArrow, a}));
@@ -172,8 +228,8 @@ TEST(KeyDecoder, EscapeBytesWaitForMoreUntilNoMoreCome) {
 TEST(KeyDecoder, TheTerminalsOwnKeyStringsComeFirst) {
   // A terminal whose F1 is not one of the common forms, and whose Home is one the common
   // forms read as another key.
-  KeyDecoder decoder({{"\x1b[Q1", keys::function(1)}, {"\x1b[4~", keys::kHome}, {"\x7f", keys::kDelete}}
-                     );
+  KeyDecoder decoder(
+      {{"\x1b[Q1", keys::function(1)}, {"\x1b[4~", keys::kHome}, {"\x7f", keys::kDelete}});
   decoder.feed("\x1b[Q1\x1b[4~\x7f");
   std::vector<std::string> got;
   while (std::optional<Decoded> decoded = decoder.next(true)) {
@@ -196,8 +252,9 @@ TEST(TooSmallNotice, WrapsAtWordsToTheWidth) {
     EXPECT_LE(line.size(), 40u) << line;
     all += (all.empty() ? "" : " ") + line;
   }
-  EXPECT_EQ(all, "Zorbley needs a terminal of at least 80 x 25. This one is 40 x 10. Please make "
-                 "it larger.");
+  EXPECT_EQ(all,
+            "Zorbley needs a terminal of at least 80 x 25. This one is 40 x 10. Please make "
+            "it larger.");
   EXPECT_EQ(narrow[0], "Zorbley needs a terminal of at least");
   EXPECT_EQ(narrow[1], "80 x 25.");
 

@@ -39,10 +39,12 @@ TEST(KeyMap, Characters) {
       {U'é', deliver({130, 0})},
       {U'£', deliver({156, 0})},
       {U'ñ', deliver({164, 0})},
-      {U'€', kIgnored},
+      // Characters code page 437 lacks are keys without a character, never lost.
+      {U'ø', deliver({0, 0})},
+      {U'€', deliver({0, 0})},
+      {0x1F600, deliver({0, 0})},
       {0, kIgnored},
       {0x85, kIgnored},
-      {0x1F600, kIgnored},
   };
   for (const CharacterCase& c : cases) {
     const TranslatedKey got = translateCharacter(c.character);

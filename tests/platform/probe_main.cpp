@@ -37,8 +37,8 @@ void screen(Services& io) {
   io.printText("BLINK");
   io.setColour(7, 0, 1);
   for (int byte = 0; byte < 256; ++byte) {
-    io.console().at(5 + byte / 32, 1 + byte % 32) =
-        zorbley::Cell{static_cast<std::uint8_t>(byte), 0x1F};
+    io.console().poke(5 + byte / 32, 1 + byte % 32,
+                      zorbley::Cell{static_cast<std::uint8_t>(byte), 0x1F});
   }
   for (int entry = 1;; ++entry) {
     io.locate(20, 1);

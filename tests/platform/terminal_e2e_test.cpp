@@ -72,7 +72,7 @@ TEST_F(ProbeScreen, EveryByteShowsItsGlyph) {
 
 TEST_F(ProbeScreen, TypedControlsAndEscapesAreShownAsGlyphs) {
   // Ctrl-A, an escape sequence's text, Ctrl-N, Ctrl-B, an accented letter and a character the
-  // code page lacks (a key without a character: a blank).
+  // code page lacks (a key without a character: byte 0, shown as a blank).
   pty.send("\x01[2J\x0e\x02\xc3\xa9\xe2\x82\xac\r");
   ASSERT_TRUE(pty.waitForText(22, 1, "Got 1: [☺[2J♫☻é ]")) << pty.screenDump();
   EXPECT_EQ(pty.text(1, 1, 11), "Probe ready");  // nothing cleared the screen
@@ -552,7 +552,7 @@ TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
   const RunResult help = runWithoutTerminal("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out,
-            "Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n"
+            "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n"
             "       zorbley --help | --version\n"
             "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text "
             "screen.\n\n"
@@ -562,7 +562,9 @@ TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
             "  --window    play in a window of its own (the default when started without a "
             "terminal)\n"
             "  --terminal  play in the terminal, never in a window\n"
-            "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n\n"
+            "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n"
+            "  --square-pixels  show the window's text unstretched, not as on a 4:3 monitor\n\n"
+            "In the window: F11 or Alt+Enter full screen, Alt+P square pixels, Alt+F4 closes it.\n\n"
             "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
             "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n");
   const RunResult version = runWithoutTerminal("--version");
@@ -571,7 +573,8 @@ TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
   const RunResult unknown = runWithoutTerminal("--colour");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute] [--window | --terminal] [--font FILE]\n"
+  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute] [--window | --terminal] [--font FILE] "
+                             "[--square-pixels]\n"
                              "       zorbley --help | --version\n"),
             std::string::npos);
   const RunResult noTerminal = runWithoutTerminal("");

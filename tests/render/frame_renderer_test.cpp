@@ -2,13 +2,15 @@
 // rectangle, and where the frame goes in a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/frame_renderer.h"
 #include "platform/render/layout.h"
 
 namespace zorbley::render {
 
 void PrintTo(const Placement& p, std::ostream* os) {
-  *os << p.width << " x " << p.height << " at " << p.x << "," << p.y << " scale " << p.scale;
+  *os << p.width << " x " << p.height << " at " << p.x << "," << p.y;
 }
 void PrintTo(const PixelRect& r, std::ostream* os) {
   *os << r.width << " x " << r.height << " at " << r.x << "," << r.y;
@@ -192,32 +194,56 @@ TEST(BlinkTiming, NextChangeOnlyWhenSomethingBlinks) {
   EXPECT_EQ(nextBlinkChange(image, 0), kCursorBlinkHalfPeriod);
 }
 
-TEST(Layout, WholeMultiplesCentredElseShrunkToFit) {
+// Sizes worked out by hand from the monitor's look: the text area 640 x 480 (4:3) or 640 x 400
+// (square pixels), a border of a twentieth of it all round, as large as fits, centred.
+TEST(Layout, TextAreaAsLargeAsTheShapeAllows) {
   const struct {
     int width, height;
+    PixelShape shape;
     Placement placement;
   } cases[] = {
-      {704, 528, {0, 0, 704, 528, 1}},
-      {1408, 1056, {0, 0, 1408, 1056, 2}},
-      {1920, 1080, {256, 12, 1408, 1056, 2}},
-      {1000, 1000, {148, 236, 704, 528, 1}},
-      {3840, 2160, {512, 24, 2816, 2112, 4}},
-      {352, 264, {0, 0, 352, 264, 0}},
-      {600, 300, {100, 0, 400, 300, 0}},
-      {300, 600, {0, 187, 300, 225, 0}},
-      {703, 2000, {0, 736, 703, 527, 0}},
-      {0, 0, {0, 0, 1, 1, 0}},
+      {704, 528, PixelShape::Tall, {32, 24, 640, 480}},
+      {1408, 1056, PixelShape::Tall, {64, 48, 1280, 960}},
+      {1280, 1024, PixelShape::Tall, {58, 75, 1164, 873}},   // the width decides
+      {1366, 768, PixelShape::Tall, {217, 35, 931, 698}},    // the height decides
+      {1920, 1080, PixelShape::Tall, {305, 49, 1309, 982}},
+      {352, 264, PixelShape::Tall, {16, 12, 320, 240}},
+      {704, 528, PixelShape::Square, {32, 64, 640, 400}},
+      {704, 440, PixelShape::Square, {32, 20, 640, 400}},
+      {1920, 1080, PixelShape::Square, {174, 49, 1571, 982}},
+      {0, 0, PixelShape::Tall, {0, 0, 1, 1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(placeFrame(c.width, c.height), c.placement) << c.width << " x " << c.height;
+    EXPECT_EQ(placeText(c.width, c.height, c.shape), c.placement) << c.width << " x " << c.height;
+  }
+}
+
+TEST(Layout, FullScreenFillsOneWayAndKeepsTheShape) {
+  for (const PixelShape shape : {PixelShape::Tall, PixelShape::Square}) {
+    const double aspect = shape == PixelShape::Tall ? 4.0 / 3.0 : 1.6;
+    for (int width = 300; width <= 4000; width += 97) {
+      for (int height = 200; height <= 2400; height += 89) {
+        const Placement p = placeText(width, height, shape);
+        // The text area and its border reach two opposite edges of the screen.
+        const bool wide = std::abs(p.width * 1.1 - width) <= 2.0;
+        const bool high = std::abs(p.height * 1.1 - height) <= 2.0;
+        ASSERT_TRUE(wide || high) << width << " x " << height;
+        ASSERT_LE(p.width * 1.1, width + 1.0) << width << " x " << height;
+        ASSERT_LE(p.height * 1.1, height + 1.0) << width << " x " << height;
+        ASSERT_NEAR(p.width, p.height * aspect, 1.0) << width << " x " << height;
+        ASSERT_LE(std::abs(2 * p.x + p.width - width), 1) << "centred";
+        ASSERT_LE(std::abs(2 * p.y + p.height - height), 1) << "centred";
+      }
+    }
   }
 }
 
 TEST(Layout, WholeScaleForAWindow) {
-  EXPECT_EQ(wholeScaleFitting(1920, 1040), 1);
-  EXPECT_EQ(wholeScaleFitting(2560, 1400), 2);
-  EXPECT_EQ(wholeScaleFitting(3840, 2100), 3);
-  EXPECT_EQ(wholeScaleFitting(300, 200), 1);
+  EXPECT_EQ(wholeScaleFitting(1920, 1032, PixelShape::Tall), 1);
+  EXPECT_EQ(wholeScaleFitting(2560, 1392, PixelShape::Tall), 2);
+  EXPECT_EQ(wholeScaleFitting(2560, 1392, PixelShape::Square), 3);
+  EXPECT_EQ(wholeScaleFitting(3840, 2112, PixelShape::Tall), 4);
+  EXPECT_EQ(wholeScaleFitting(300, 200, PixelShape::Tall), 1);
 }
 
 }  // namespace

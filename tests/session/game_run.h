@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "tests/support/rows.h"
 #include "game/screens.h"
 
 namespace zorbley::test {
@@ -31,11 +32,7 @@ struct GameRun {
   GameRun& play() { return from(Screen{startGame}); }
 
   // Row `r` without its trailing blanks.
-  std::string row(int r) const {
-    std::string text = h.row(r);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string row(int r) const { return trimmedRow(h, r); }
   // Rows `first` to `first + n - 1`, each without its trailing blanks.
   std::vector<std::string> rows(int first, int n) const {
     std::vector<std::string> result;

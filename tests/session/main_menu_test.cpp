@@ -188,7 +188,7 @@ TEST(MainMenu, EndTheSessionInPlainModeLeavesTheScreenClear) {
   run.keys().type("N").line("2").line("Ann").line("Bob").type("e");
   run.play();
   EXPECT_TRUE(run.sessionEnded);
-  EXPECT_FALSE(run.h.io.console().blackAndWhite) << "back to the colour text display";
+  EXPECT_FALSE(run.h.io.console().blackAndWhite()) << "back to the colour text display";
   for (int r = 1; r <= kRows; ++r) EXPECT_EQ(run.row(r), "") << "row " << r;
 }
 

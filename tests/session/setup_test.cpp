@@ -27,9 +27,9 @@ TEST(StartGame, AsksForAColourMonitorInTheStartingColours) {
   EXPECT_EQ(run.row(11), "");
   EXPECT_EQ(run.row(13), "");
   EXPECT_EQ(run.at(12, 29), colours(7, 0));
-  EXPECT_FALSE(run.h.io.console().keyLineShown);
-  EXPECT_EQ(run.h.io.console().cursorRow, 15);
-  EXPECT_EQ(run.h.io.console().cursorColumn, 1);
+  EXPECT_FALSE(run.h.io.console().keyLineShown());
+  EXPECT_EQ(run.h.io.console().cursorRow(), 15);
+  EXPECT_EQ(run.h.io.console().cursorColumn(), 1);
 }
 
 struct ColourCase {
@@ -51,8 +51,8 @@ TEST_P(ColourAnswer, SetsTheModeAndColoursOfSetUpAndMenu) {
     run.play();
     EXPECT_EQ(run.game.session.colourKey, std::string(1, c.key));
     EXPECT_EQ(run.game.session.colourMode(), c.colourMode);
-    EXPECT_EQ(run.h.io.console().blackAndWhite, !c.colourMode);
-    EXPECT_EQ(run.h.io.console().borderColour, c.colourMode ? 1 : 0);
+    EXPECT_EQ(run.h.io.console().blackAndWhite(), !c.colourMode);
+    EXPECT_EQ(run.h.io.console().borderColour(), c.colourMode ? 1 : 0);
     EXPECT_EQ(run.h.row(10, 23, 35), "How many will be playing  1 or 2  ?");
     EXPECT_EQ(run.h.row(12, 24, kCountPrompt.size()), kCountPrompt);
     const std::uint8_t setUp = c.colourMode ? kCyanOnBlue : plainText;

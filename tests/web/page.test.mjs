@@ -217,7 +217,8 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     assert.equal(await page.evaluate(() => window.scrollY), 0);
     await page.keyboard.press('Enter');  // a line that is no number: the question again
 
-    // A typed letter that code page 437 has reaches the game as its byte; others are dropped.
+    // A typed letter that code page 437 has reaches the game as its byte; any other is a key
+    // without a character (byte 0, a blank), which Backspace takes away like the others.
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
     await waitForText(page, 'First name');
@@ -226,8 +227,9 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
         new KeyboardEvent('keydown', { key: '\u00EB', code: 'KeyE', cancelable: true })));
     await page.evaluate(() => window.dispatchEvent(
         new KeyboardEvent('keydown', { key: '\u20AC', code: 'KeyE', cancelable: true })));
-    await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('Zo\u0089 ')),
-                               null, kWait);
+    await page.waitForFunction(
+        () => window.zorbley.text().some((r) => r.includes('Zo\u0089\u0000')), null, kWait);
+    await page.keyboard.press('Backspace');
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
     await waitForText(page, 'Would you like to');

@@ -40,9 +40,11 @@ TEST(WebKeys, BrowserEventsBecomeThePcKeys) {
       {"F10", "F10", false, keys::function(10)},
       {"F12", "F12", false, keys::function(12)},
       {"F1", "F1", true, Key{0, 84}},
-      {"\xE2\x82\xAC", "KeyE", false, std::nullopt},      // €: not in code page 437
-      {"\xE2\x99\xAA", "", false, std::nullopt},          // ♪ would be byte 13, Enter
-      {"\xF0\x9F\x98\x80", "", false, std::nullopt},      // an emoji
+      // Characters code page 437 lacks are keys without a character, never lost.
+      {"\xC3\xB8", "Semicolon", false, Key{0, 0x27}},   // ø on a Danish layout
+      {"\xE2\x82\xAC", "KeyE", false, Key{0, 0x12}},   // €
+      {"\xE2\x99\xAA", "", false, Key{0, 0}},          // ♪ would be byte 13, Enter
+      {"\xF0\x9F\x98\x80", "", false, Key{0, 0}},      // an emoji
       {"Dead", "BracketLeft", false, std::nullopt},
       {"Shift", "ShiftLeft", true, std::nullopt},
       {"CapsLock", "CapsLock", false, std::nullopt},

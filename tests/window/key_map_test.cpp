@@ -96,6 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT}},
                 {},
                 KeyCommand::ToggleFullScreen},
+        KeyCase{"Alt+P toggles the pixel shape only",
+                {{SDL_SCANCODE_P, SDLK_p, KMOD_LALT, "p"}},
+                {},
+                KeyCommand::ToggleSquarePixels},
+        KeyCase{"Alt+F4 closes the window",
+                {{SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT}},
+                {},
+                KeyCommand::Close},
+        KeyCase{"F4 alone is a function key", {{SDL_SCANCODE_F4, SDLK_F4}}, {{0, 62}}},
         KeyCase{
             "Ctrl-C interrupts", {{SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL}}, {}, KeyCommand::Interrupt},
         KeyCase{"Ctrl with a letter",
@@ -110,9 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {{SDL_SCANCODE_2, SDLK_2, 0, "\xC3\xA9"}},
                 {{130, 0x03}}},
         KeyCase{"pound sign", {{SDL_SCANCODE_3, SDLK_3, KMOD_LSHIFT, "\xC2\xA3"}}, {{156, 0x04}}},
+        // Characters code page 437 lacks are keys without a character, never lost.
         KeyCase{"character the code page lacks",
                 {{SDL_SCANCODE_E, SDLK_e, KMOD_RALT, "\xE2\x82\xAC"}},
-                {}},
+                {{0, 0x12}}},
+        KeyCase{"a name with a letter the code page lacks",
+                {{SDL_SCANCODE_S, SDLK_s, KMOD_LSHIFT, "S"},
+                 {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, 0, "\xC3\xB8"},
+                 {SDL_SCANCODE_R, SDLK_r, 0, "r"}},
+                {{'S', 0x1F}, {0, 0x27}, {'r', 0x13}}},
         KeyCase{"keypad without Num Lock",
                 {{SDL_SCANCODE_KP_7, SDLK_KP_7}, {SDL_SCANCODE_KP_4, SDLK_KP_4}},
                 {keys::kHome, keys::kLeft}},
@@ -123,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{
             "text with no key before it", {{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, "Q"}}, {{'Q', 0}}},
         KeyCase{
-            "malformed text", {{SDL_SCANCODE_A, SDLK_a, 0, "\xC3(z"}}, {{'(', 0x1E}, {'z', 0}}}));
+            "malformed text", {{SDL_SCANCODE_A, SDLK_a, 0, "\xC3(z"}}, {{0, 0x1E}, {'(', 0}, {'z', 0}}}));
 
 TEST(PcScanCode, KeysWithoutOne) {
   EXPECT_EQ(pcScanCode(SDL_SCANCODE_LGUI), 0);

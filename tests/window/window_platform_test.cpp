@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -51,9 +52,10 @@ class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
-  explicit WindowTest(int scale = 1) : window(font, clock, WindowSettings{false, scale}) {
-    for (auto& row : console.cells) row.fill(Cell{' ', 0x1F});
-    console.borderColour = 1;
+  explicit WindowTest(int scale = 1, bool squarePixels = true)
+      : window(font, clock, WindowSettings{false, scale, squarePixels}) {
+    console.setColour(15, 1, 1);  // white on blue (0x1F), blue border
+    console.clearScreen();
     window.pollKey();  // the window's own first events: shown, exposed
   }
 
@@ -75,18 +77,20 @@ class WindowTest : public ::testing::Test {
     return (Uint32{c.red} << 16) | (Uint32{c.green} << 8) | c.blue;
   }
 
-  // Every window pixel of the frame at `scale` from (x, y) against the renderer's frame.
-  void expectFrameShown(int scale, int x, int y) {
+  // Every window pixel of the text area unstretched at `scale` from (x, y) against the
+  // renderer's frame.
+  void expectTextShown(int scale, int x, int y) {
     int width = 0, height = 0;
     const std::vector<Uint32> pixels = readBack(width, height);
-    ASSERT_GE(width, x + kFrameWidth * scale);
-    ASSERT_GE(height, y + kFrameHeight * scale);
-    for (int fy = 0; fy < kFrameHeight; ++fy) {
-      for (int fx = 0; fx < kFrameWidth; ++fx) {
+    ASSERT_GE(width, x + render::kTextWidth * scale);
+    ASSERT_GE(height, y + render::kTextHeight * scale);
+    for (int ty = 0; ty < render::kTextHeight; ++ty) {
+      for (int tx = 0; tx < render::kTextWidth; ++tx) {
+        const int fx = kBorderWidth + tx, fy = kBorderHeight + ty;
         const Uint32 expected = rgb(window.frame().pixel(fx, fy));
         for (int d = 0; d < scale * scale; ++d) {
-          const int wx = x + fx * scale + d % scale;
-          const int wy = y + fy * scale + d / scale;
+          const int wx = x + tx * scale + d % scale;
+          const int wy = y + ty * scale + d / scale;
           ASSERT_EQ(pixels[static_cast<std::size_t>(wy) * width + wx], expected)
               << "frame pixel " << fx << "," << fy << " at window " << wx << "," << wy;
         }
@@ -117,16 +121,23 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, ShowsTheRenderedFrame) {
-  console.cells[0][0] = Cell{'Z', 0x1E};
-  console.cells[24][79] = Cell{1, 0x4F};
-  console.cells[12][40] = Cell{219, 0x06};
+  console.poke(1, 1, Cell{'Z', 0x1E});
+  console.poke(25, 80, Cell{1, 0x4F});
+  console.poke(13, 41, Cell{219, 0x06});
   window.present(console, false);
   EXPECT_EQ(window.frame().pixel(0, 0), render::kPalette[1]);
-  expectFrameShown(1, 0, 0);
+  // Square pixels at 1x: a window of 704 x 440, the text area 640 x 400 amid a border of a
+  // twentieth all round.
+  int width = 0, height = 0;
+  const std::vector<Uint32> pixels = readBack(width, height);
+  EXPECT_EQ(width, 704);
+  EXPECT_EQ(height, 440);
+  EXPECT_EQ(pixels[static_cast<std::size_t>(19) * width + 31], rgb(render::kPalette[1]));
+  expectTextShown(1, 32, 20);
 }
 
 TEST_F(WindowTest, BlinkingCellChangesWithTheBlinkOnly) {
-  console.cells[17][26] = Cell{'W', 0x9F};
+  console.poke(18, 27, Cell{'W', 0x9F});
   window.present(console, false);
   const std::uint64_t first = window.framesShown();
   const int x = kBorderWidth + 26 * 8 + 1, y = kBorderHeight + 17 * 16 + 1;
@@ -139,7 +150,7 @@ TEST_F(WindowTest, BlinkingCellChangesWithTheBlinkOnly) {
   window.waitUntil(clock.time);
   EXPECT_EQ(window.framesShown(), first + 1);
   EXPECT_EQ(window.frame().pixel(x, y), render::kPalette[1]);
-  expectFrameShown(1, 0, 0);
+  expectTextShown(1, 32, 20);
   clock.time = 2 * render::kCellBlinkHalfPeriod;
   window.waitUntil(clock.time);
   EXPECT_EQ(window.frame().pixel(x, y), render::kPalette[15]);
@@ -195,22 +206,43 @@ TEST_F(WindowTest, WakeBeforeTheWaitEndsIt) {
   SUCCEED();
 }
 
+// What ended the wait: none, closed, or interrupted (Ctrl-C).
+std::string endOf(WindowPlatform& window) {
+  try {
+    window.waitUntil(std::nullopt);
+  } catch (const WindowClosed& closed) {
+    return closed.interrupted ? "interrupted" : "closed";
+  }
+  return "none";
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_THROW(window.pollKey(), WindowClosed);
-  EXPECT_THROW(window.waitUntil(std::nullopt), WindowClosed);
+  EXPECT_EQ(endOf(window), "closed") << "and so on at every wait";
 }
 
-TEST_F(WindowTest, CtrlCEndsTheProgram) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.scancode = SDL_SCANCODE_C;
-  event.key.keysym.sym = SDLK_c;
-  event.key.keysym.mod = KMOD_LCTRL;
-  SDL_PushEvent(&event);
-  EXPECT_THROW(window.waitUntil(std::nullopt), WindowClosed);
+TEST_F(WindowTest, AltF4ClosesCtrlCInterrupts) {
+  const struct {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    Uint16 mod;
+    const char* end;
+  } cases[] = {{SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT, "closed"},
+               {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, "interrupted"}};
+  for (const auto& c : cases) {
+    StillClock time;
+    WindowPlatform other(font, time, WindowSettings{false, 1, true});
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = c.scancode;
+    event.key.keysym.sym = c.sym;
+    event.key.keysym.mod = c.mod;
+    SDL_PushEvent(&event);
+    EXPECT_EQ(endOf(other), c.end);
+  }
 }
 
 TEST(WindowWithoutDisplay, IsRefusedWithAClearReason) {
@@ -242,14 +274,15 @@ class ScaledWindowTest : public WindowTest {
 };
 
 TEST_F(ScaledWindowTest, WholeMultipleScalingIsSharp) {
-  console.cells[3][5] = Cell{'g', 0x1A};
-  console.borderColour = 4;
+  console.poke(4, 6, Cell{'g', 0x1A});
+  console.setColour(std::nullopt, std::nullopt, 4);
   window.present(console, false);
-  expectFrameShown(2, 0, 0);
+  expectTextShown(2, 64, 40);
 }
 
 TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
-  console.borderColour = 2;
+  console.setColour(1, 1, 2);  // all blue, green border
+  console.clearScreen();
   window.present(console, false);
   SDL_SetWindowSize(window.sdlWindow(), 1500, 1200);
   window.waitUntil(clock.time);
@@ -257,33 +290,119 @@ TEST_F(ScaledWindowTest, LargerWindowIsLetterboxedInTheBorderColour) {
   const std::vector<Uint32> pixels = readBack(width, height);
   ASSERT_EQ(width, 1500);
   ASSERT_EQ(height, 1200);
-  const render::Placement place = render::placeFrame(width, height);
-  EXPECT_EQ(place.scale, 2);
+  // 1500 / 704 = 2.13 is the larger stretch, but 1200 / 440 = 2.72 is not: the text area is
+  // 1364 x 852 (2.13 times 640 x 400), centred, and not a whole multiple.
   EXPECT_EQ(pixels[0], rgb(render::kPalette[2]));
   EXPECT_EQ(pixels[static_cast<std::size_t>(height - 1) * width + width - 1],
             rgb(render::kPalette[2]));
-  expectFrameShown(2, place.x, place.y);
+  const int left = (1500 - 1364) / 2, top = (1200 - 852) / 2;
+  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; };
+  EXPECT_EQ(at(left - 1, 600), rgb(render::kPalette[2]));
+  EXPECT_EQ(at(left + 2, 600), rgb(render::kPalette[1])) << "the text area's background";
+  EXPECT_EQ(at(left + 1363 - 2, 600), rgb(render::kPalette[1]));
+  EXPECT_EQ(at(left + 1364, 600), rgb(render::kPalette[2]));
+  EXPECT_EQ(at(750, top - 1), rgb(render::kPalette[2]));
+  EXPECT_EQ(at(750, top + 2), rgb(render::kPalette[1]));
+  EXPECT_EQ(at(750, top + 851 - 2), rgb(render::kPalette[1]));
+  EXPECT_EQ(at(750, top + 852), rgb(render::kPalette[2]));
 }
 
-TEST_F(WindowTest, SmallWindowShowsTheFrameShrunk) {
+TEST_F(WindowTest, SmallWindowShowsTheTextShrunk) {
   // A block of cells all white (white on white), in the middle of a screen with a green border.
   for (int r = 8; r < 17; ++r) {
-    for (int c = 30; c < 50; ++c) console.cells[r][c] = Cell{'x', 0x77};
+    for (int c = 30; c < 50; ++c) console.poke(r + 1, c + 1, Cell{'x', 0x77});
   }
-  console.borderColour = 2;
+  console.setColour(std::nullopt, std::nullopt, 2);
   window.present(console, false);
   SDL_SetWindowSize(window.sdlWindow(), 400, 400);
   window.waitUntil(clock.time);
   int width = 0, height = 0;
   const std::vector<Uint32> pixels = readBack(width, height);
   ASSERT_EQ(width, 400);
-  const render::Placement place = render::placeFrame(width, height);
-  EXPECT_EQ(place.scale, 0);
-  EXPECT_EQ(place.height, 300);
   EXPECT_EQ(pixels[0], rgb(render::kPalette[2])) << "letterbox";
   EXPECT_EQ(pixels[static_cast<std::size_t>(height / 2) * width + width / 2],
             rgb(render::kPalette[7]))
       << "the middle of the block";
+}
+
+class TallWindowTest : public WindowTest {
+ protected:
+  TallWindowTest() : WindowTest(1, false) {}
+};
+
+// As on a 4:3 monitor: 640 x 400 shown as 640 x 480 in a window of 704 x 528.
+TEST_F(TallWindowTest, TextAreaIsShownAsOnAFourByThreeMonitor) {
+  console.setColour(7, 7, 4);  // all white, red border
+  console.clearScreen();
+  window.present(console, false);
+  int width = 0, height = 0;
+  const std::vector<Uint32> pixels = readBack(width, height);
+  ASSERT_EQ(width, 704);
+  ASSERT_EQ(height, 528);
+  const auto white = [&](int x, int y) {
+    return pixels[static_cast<std::size_t>(y) * width + x] == rgb(render::kPalette[7]);
+  };
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!white(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x + 1);
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
+  }
+  EXPECT_EQ(left, 32);
+  EXPECT_EQ(right - left, 640);
+  EXPECT_EQ(top, 24);
+  EXPECT_EQ(bottom - top, 480);
+}
+
+TEST_F(TallWindowTest, AltPTogglesSquarePixels) {
+  window.present(console, false);
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = SDL_SCANCODE_P;
+  event.key.keysym.sym = SDLK_p;
+  event.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&event);
+  EXPECT_FALSE(window.pollKey()) << "Alt+P is the window's own";
+  EXPECT_EQ(window.pixelShape(), render::PixelShape::Square);
+  expectTextShown(1, 32, 64);
+  SDL_PushEvent(&event);
+  window.pollKey();
+  EXPECT_EQ(window.pixelShape(), render::PixelShape::Tall);
+}
+
+// A blink draws again only the window pixels of the blinking cell, whatever the size, and the
+// picture is then the same as one drawn whole.
+TEST_F(TallWindowTest, BlinkRedrawsOnlyTheBlinkingCellAtAnySize) {
+  console.poke(18, 27, Cell{'W', 0x9F});
+  for (const auto& [w, h] : {std::pair{704, 528}, {1000, 700}, {1366, 768}, {500, 300}}) {
+    SDL_SetWindowSize(window.sdlWindow(), w, h);
+    window.present(console, false);
+    window.waitUntil(clock.time);
+    clock.time += render::kCellBlinkHalfPeriod;
+    const std::uint64_t before = window.framesShown();
+    window.waitUntil(clock.time);
+    ASSERT_EQ(window.framesShown(), before + 1) << w << " x " << h;
+    const render::PixelRect drawn = window.lastDrawn();
+    const render::Placement place = render::placeText(w, h, render::PixelShape::Tall);
+    const double sx = place.width / 640.0, sy = place.height / 400.0;
+    EXPECT_LE(drawn.width, 8 * sx + 3) << w << " x " << h;
+    EXPECT_LE(drawn.height, 16 * sy + 3) << w << " x " << h;
+    EXPECT_NEAR(drawn.x, place.x + 26 * 8 * sx, 2) << w << " x " << h;
+    EXPECT_NEAR(drawn.y, place.y + 17 * 16 * sy, 2) << w << " x " << h;
+    int width = 0, height = 0;
+    const std::vector<Uint32> blinked = readBack(width, height);
+    // The same picture drawn whole: the window exposed again.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window.sdlWindow());
+    SDL_PushEvent(&exposed);
+    window.waitUntil(clock.time);
+    ASSERT_EQ(window.lastDrawn(), (render::PixelRect{0, 0, w, h}));
+    EXPECT_TRUE(readBack(width, height) == blinked) << w << " x " << h;
+  }
 }
 
 }  // namespace

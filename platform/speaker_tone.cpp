@@ -1,16 +1,16 @@
-#include "platform/audio/speaker_tone.h"
+#include "platform/speaker_tone.h"
 
 #include <string>
 
 #include "platform/sdl_module.h"
 
-namespace zorbley::audio {
+namespace zorbley::platform {
 
 bool SpeakerTone::drive(SoundQueue& player, Clock& clock) {
-  if (mute_ || !soundMayExist()) return false;
+  if (mute_ || !audio::soundMayExist()) return false;
   if (card_ == nullptr) {
     std::string whyNot;
-    const platform::SdlModule* sdl = platform::loadSdlModule(whyNot);
+    const SdlModule* sdl = loadSdlModule(whyNot);
     if (sdl == nullptr) return false;
     card_ = sdl->openSoundCard();
   }
@@ -25,4 +25,4 @@ void SpeakerTone::close() {
   if (card_ != nullptr) card_->close();
 }
 
-}  // namespace zorbley::audio
+}  // namespace zorbley::platform

@@ -9,7 +9,7 @@
 #include "console/platform.h"
 #include "platform/audio/sound_output.h"
 
-namespace zorbley::audio {
+namespace zorbley::platform {
 
 class SpeakerTone final : public ToneGenerator {
  public:
@@ -24,7 +24,7 @@ class SpeakerTone final : public ToneGenerator {
 
  private:
   bool mute_;
-  std::unique_ptr<SoundCard> card_;
+  std::unique_ptr<audio::SoundCard> card_;
 };
 
-}  // namespace zorbley::audio
+}  // namespace zorbley::platform

@@ -1,0 +1,102 @@
+#include "platform/window/x11_watch.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/window/window_game.h"
+
+namespace zorbley::window::x11 {
+
+namespace {
+
+std::atomic<unsigned long> watched{0};
+std::atomic<bool> gone{false};
+
+void noteGone(unsigned long window) {
+  if (window != 0 && window == watched.load()) gone = true;
+}
+
+int letErrorPass(Display*, XErrorEvent* error) {
+  // A request about a window that is no more: when it is ours, someone else destroyed it.
+  if (error->error_code == BadWindow || error->error_code == BadDrawable)
+    noteGone(error->resourceid);
+  return 0;
+}
+
+int connectionLost(Display* display) {
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  char line[256];
+  const int length =
+      std::snprintf(line, sizeof line, "zorbley: the connection to the display '%s' was lost\n",
+                    name != nullptr ? name : "");
+  if (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+    static_cast<void>(written);
+  }
+  // Nothing is left to tidy that the system does not: the window went with the server.
+  _exit(kDisplayLostStatus);
+}
+
+// Only the news of the window's end is kept; the other X events SDL hands over are dropped
+// before they are queued, so they never end a wait.
+int filter(void*, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) return 1;
+  const SDL_SysWMmsg* message = event->syswm.msg;
+  if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+      message->msg.x11.event.type == DestroyNotify) {
+    noteGone(message->msg.x11.event.xdestroywindow.window);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void prepare() {
+  XSetErrorHandler(letErrorPass);
+  XSetIOErrorHandler(connectionLost);
+}
+
+void watch(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  gone = false;
+  watched = info.info.x11.window;
+  SDL_SetEventFilter(filter, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void unwatch() {
+  if (watched.load() == 0) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  SDL_SetEventFilter(nullptr, nullptr);
+  watched = 0;
+}
+
+bool windowGone() { return gone.load(); }
+
+bool withoutWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                     XA_WINDOW, &type, &format, &count, &after, &data);
+  const bool found = got == Success && type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return !found;
+}
+
+}  // namespace zorbley::window::x11
