@@ -43,7 +43,7 @@ constexpr std::string_view kReportsOff =
 // The reason a start failed for want of a resource, if that was it.
 std::optional<std::string> exhausted(int error) {
   if (error == EMFILE || error == ENFILE) return "too many open files";
-  if (error == ENOMEM || error == EAGAIN) return "out of memory";
+  if (error == ENOMEM) return "out of memory";
   return std::nullopt;
 }
 
