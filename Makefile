@@ -17,6 +17,7 @@ test: deps-test
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
+	$(MAKE) test-web
 	$(MAKE) fuzz
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer; see fuzz/run.sh).
@@ -55,23 +56,26 @@ deps-package:
 
 .PHONY: web web-serve test-web deps-web deps-web-test
 
-# The game as a static web page in build/web/site/, built with Debian's emscripten; nothing is
-# downloaded. Its optimiser needs Debian's Node.js modules on NODE_PATH.
+# The game as a static web page in build/web/site/: the same CMake project configured with
+# Debian's emscripten; nothing is downloaded. Its optimiser needs Debian's Node.js modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: deps-web
-	$(WEB_ENV) emcmake cmake -S platform/web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release
+	[ -f build/web/build.ninja ] || \
+	  $(WEB_ENV) emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release
 	$(WEB_ENV) cmake --build build/web -j $(JOBS)
 
-# Serves the page on http://127.0.0.1:8080/ (WEB_PORT=n for another port).
+# Serves the page on http://127.0.0.1:8080/; WEB_HOST=0.0.0.0 serves it to the local network
+# too, WEB_PORT=n on another port. Offline use and installing need localhost or HTTPS.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
 web-serve: web
-	node web/tools/serve.mjs build/web/site $(or $(WEB_PORT),8080)
+	node web/tools/serve.mjs build/web/site $(WEB_PORT) $(WEB_HOST)
 
-# The page's tests in headless Chromium (Debian's), driven by playwright-core from npm, and the
-# game's unit tests built by emscripten and run under Node.js.
+# The game's unit tests built by emscripten and run under Node.js, and the page's tests in
+# headless Chromium (Debian's), driven by playwright-core from npm.
 test-web: deps-web-test web
-	$(WEB_ENV) cmake --build build/web -j $(JOBS) --target zorbley_web_unit_tests
-	node --no-experimental-fetch build/web/zorbley_web_unit_tests.js --gtest_brief=1
-	./tests/web/run.sh
+	$(WEB_ENV) cmake --build build/web -j $(JOBS) --target zorbley_web_tests
+	ctest --test-dir build/web -j $(JOBS) --output-on-failure
 
 deps-web:
 	./scripts/install-deps.sh web

@@ -117,6 +117,7 @@ bool chooseLevel(Game& game, const DrillRules& rules) {
   io.endLine();
   for (;;) {
     drawLevelChoices(game, rules);
+    io.offerChoices("ABCDEFGHIJKLM");
     session.levelLetter = io.readKeys(1);
     session.drillLetter = rules.letter;
     io.clearScreen();

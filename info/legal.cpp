@@ -98,6 +98,7 @@ Screen showLegalPages(Game& game, const Screen&) {
   io.clearScreen();
   io.locate(2, 1);
   writeLines(io, kOmbudsman);
+  io.offerChoices("VP", true);
   const std::string key = io.readKeys(1);
   if (key == "V" || key == "v") {
     io.clearScreen();

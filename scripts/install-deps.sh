@@ -7,16 +7,19 @@ mode="${1:-play}"
 play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev unifont"
 # The Debian package (dpkg-shlibdeps needs file).
 package="dpkg-dev file"
+# The web page (make web), and its tests: GoogleTest's sources for the unit tests built by
+# emscripten, Chromium for the browser tests (npm, below, brings playwright-core).
+web="cmake ninja-build g++ emscripten unifont"
+webtest="$web googletest chromium"
 case "$mode" in
   play) want="$play" ;;
   package) want="$play $package" ;;
   # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
-  # server, the fuzzers (clang's libFuzzer), the package and manual page checks.
+  # server, the fuzzers (clang's libFuzzer), the package and manual page checks, the web page.
   test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev xvfb openbox
-              clang libclang-rt-14-dev groff-base mandoc" ;;
-  # The web page (make web) and its browser test (make test-web).
-  web) want="cmake ninja-build g++ emscripten unifont" ;;
-  web-test) want="cmake ninja-build g++ emscripten unifont chromium googletest" ;;
+              clang libclang-rt-14-dev groff-base mandoc $webtest" ;;
+  web) want="$web" ;;
+  web-test) want="$webtest" ;;
   *) echo "usage: $0 [play|test|package|web|web-test]" >&2; exit 2 ;;
 esac
 missing=""
@@ -25,6 +28,11 @@ for p in $want; do
     missing="$missing $p"
   fi
 done
+# Node.js and npm for the web tests: Debian's, unless the machine has its own already.
+case "$want" in
+  *chromium*)
+    if ! command -v npm >/dev/null 2>&1; then missing="$missing nodejs npm"; fi ;;
+esac
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

@@ -99,6 +99,7 @@ bool askPlayAgain(Game& game) {
     io.locate(12, 24);
     io.printText("Do you wish to play another game ?");
     io.endLine();
+    io.offerChoices("YN");
     const std::string key = io.readKeys(1);
     if (isLetterKey(key, 'Y')) return true;
     if (isLetterKey(key, 'N')) return false;
@@ -118,6 +119,7 @@ Screen askSamePair(Game& game) {
     io.printText(session.player2Name);
     io.printText(" be playing again ?");
     io.endLine();
+    io.offerChoices("YN");
     const std::string key = io.readKeys(1);
     if (isLetterKey(key, 'Y')) {
       io.clearScreen();

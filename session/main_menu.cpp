@@ -34,6 +34,14 @@ constexpr std::array<Choice, 8> kChoices{{
     {20, 'L', " icense, Legal and Registration Information", Screen{showLegalPages}},
 }};
 
+// The letters of the choices, in the menu's order.
+constexpr std::array<char, kChoices.size()> kChoiceLetterArray = [] {
+  std::array<char, kChoices.size()> letters{};
+  for (std::size_t i = 0; i < kChoices.size(); ++i) letters[i] = kChoices[i].letter;
+  return letters;
+}();
+constexpr std::string_view kChoiceLetters{kChoiceLetterArray.data(), kChoiceLetterArray.size()};
+
 void drawChoice(Services& io, const Choice& choice, bool highlighted) {
   const std::string letter(1, choice.letter);
   io.locate(choice.row, kChoiceColumn);
@@ -85,6 +93,7 @@ Screen runMainMenu(Game& game, const Screen& self) {
     io.printText("Type the First letter of your CHOICE");
   }
   io.endLine();
+  io.offerChoices(kChoiceLetters);
   const std::string key = io.readKeys(1);
   if (colour) io.setColour(kLightCyan, kBlue, kBlue);
   const char letter = upperCase(key[0]);

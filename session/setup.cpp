@@ -43,6 +43,7 @@ Screen startGame(Game& game, const Screen&) {
   io.locate(14, 32);
   io.printText("Type  Y   or   N");
   io.endLine();
+  io.offerChoices("YN", true);
   game.session.colourKey = io.readKeys(1);
   if (!game.session.colourMode()) {
     io.setTextMode();

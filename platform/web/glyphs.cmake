@@ -3,14 +3,14 @@
 find_program(ZORBLEY_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(extract_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/tools/extract_glyphs.cpp
-  ${ZORBLEY_ROOT}/platform/render/font.cpp
-  ${ZORBLEY_ROOT}/platform/render/cp437.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/render/font.cpp
+  ${PROJECT_SOURCE_DIR}/platform/render/cp437.cpp)
 set(extract_program ${CMAKE_BINARY_DIR}/extract_glyphs)
 add_custom_command(OUTPUT ${extract_program}
-  COMMAND ${ZORBLEY_HOST_CXX} -std=c++20 -O1 -I${ZORBLEY_ROOT} ${extract_sources}
+  COMMAND ${ZORBLEY_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${extract_sources}
           -o ${extract_program}
-  DEPENDS ${extract_sources} ${ZORBLEY_ROOT}/platform/render/font.h
-          ${ZORBLEY_ROOT}/platform/render/cp437.h
+  DEPENDS ${extract_sources} ${PROJECT_SOURCE_DIR}/platform/render/font.h
+          ${PROJECT_SOURCE_DIR}/platform/render/cp437.h
   COMMENT "Building the glyph extractor")
 set(ZORBLEY_GLYPH_SOURCE ${CMAKE_BINARY_DIR}/generated/page_font.cpp)
 add_custom_command(OUTPUT ${ZORBLEY_GLYPH_SOURCE}

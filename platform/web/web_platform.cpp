@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/clock/time_math.h"
 #include "platform/web/host.h"
@@ -65,6 +66,10 @@ std::optional<Key> WebKeys::pollKey() {
     }
   }
   return std::nullopt;
+}
+
+void WebKeys::expect(const KeyRequest& request) {
+  host::expect(static_cast<int>(request.kind), std::string(request.choices), request.anyKey);
 }
 
 // --- Speaker ------------------------------------------------------------------------------

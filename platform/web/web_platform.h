@@ -33,6 +33,8 @@ class WebDisplay final : public Display {
 class WebKeys final : public KeySource {
  public:
   std::optional<Key> pollKey() override;
+  // Tells the page, whose touch keys follow it.
+  void expect(const KeyRequest& request) override;
 };
 
 // The speaker: every change of tone goes to the page's worklet, placed on the audio sample clock
