@@ -228,8 +228,11 @@ TEST(KeyDecoder, EscapeBytesWaitForMoreUntilNoMoreCome) {
 TEST(KeyDecoder, TheTerminalsOwnKeyStringsComeFirst) {
   // A terminal whose F1 is not one of the common forms, and whose Home is one the common
   // forms read as another key.
-  KeyDecoder decoder(
-      {{"\x1b[Q1", keys::function(1)}, {"\x1b[4~", keys::kHome}, {"\x7f", keys::kDelete}});
+  // The terminal's strings go first, then the common forms, as the terminal builds its table.
+  std::vector<KeySequence> sequences = {
+      {"\x1b[Q1", keys::function(1)}, {"\x1b[4~", keys::kHome}, {"\x7f", keys::kDelete}};
+  for (KeySequence& common : xtermKeySequences()) sequences.push_back(std::move(common));
+  KeyDecoder decoder(sequences);
   decoder.feed("\x1b[Q1\x1b[4~\x7f");
   std::vector<std::string> got;
   while (std::optional<Decoded> decoded = decoder.next(true)) {
