@@ -13,7 +13,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-"read_number format_number format_using console line_editor"}
+targets=${*:-"read_number format_number format_using console line_editor key_decoder"}
 
 cmake --preset fuzz >/dev/null
 fuzzers=""

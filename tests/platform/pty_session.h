@@ -35,6 +35,7 @@ struct PtyOptions {
   int columns = 80;
   std::string term = "xterm-256color";
   std::vector<std::string> environment;  // NAME=value, added to a clean environment
+  bool ignoreHangUp = false;             // start the program with the hang-up ignored (nohup)
 };
 
 class PtySession {

@@ -3,6 +3,7 @@
 // emulator: what the screen shows, cell by cell, and what the terminal is left like.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +197,8 @@ struct LeaveCase {
   int status;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class ProbeLeaves : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(ProbeLeaves, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
@@ -211,11 +214,73 @@ TEST_P(ProbeLeaves, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
   expectRestored(pty);
 }
 
+// Every signal whose default action ends the program and that can wait for the game ends it
+// as the terminate signal does.
 INSTANTIATE_TEST_SUITE_P(Signals, ProbeLeaves,
                          ::testing::Values(LeaveCase{"CtrlC", 0, 130},
                                            LeaveCase{"Interrupt", SIGINT, 130},
                                            LeaveCase{"Terminate", SIGTERM, 143},
-                                           LeaveCase{"HangUp", SIGHUP, 129}),
+                                           LeaveCase{"HangUp", SIGHUP, 129},
+                                           LeaveCase{"Quit", SIGQUIT, 128 + SIGQUIT},
+                                           LeaveCase{"BrokenPipe", SIGPIPE, 128 + SIGPIPE},
+                                           LeaveCase{"User1", SIGUSR1, 128 + SIGUSR1},
+                                           LeaveCase{"User2", SIGUSR2, 128 + SIGUSR2},
+                                           LeaveCase{"Alarm", SIGALRM, 128 + SIGALRM},
+                                           LeaveCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU},
+                                           LeaveCase{"FileSizeLimit", SIGXFSZ, 128 + SIGXFSZ},
+                                           LeaveCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM},
+                                           LeaveCase{"Profiling", SIGPROF, 128 + SIGPROF},
+                                           LeaveCase{"Power", SIGPWR, 128 + SIGPWR},
+                                           LeaveCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A crash leaves the terminal as it was found, and the program still ends as the crash would
+// have ended it: killed by the signal, or, where a sanitizer's runtime handles the signal
+// (segmentation fault, bus error, arithmetic error), with that runtime's status 1.
+struct CrashCase {
+  const char* name;
+  const char* mode;  // "screen": the signal is sent; "segv", "abort": the probe crashes itself
+  int signal;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
+
+class ProbeCrashes : public ::testing::TestWithParam<CrashCase> {};
+
+int crashStatus(int signal) {
+#if defined(ZORBLEY_SANITIZED)
+  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) return 1;
+#endif
+  return 200 + signal;  // the session leader's report of a program killed by the signal
+}
+
+TEST_P(ProbeCrashes, RestoreTheTerminalAndEndWithTheCrashsOwnStatus) {
+  const CrashCase& c = GetParam();
+  const struct rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);  // the crash needs no core file here
+  PtySession pty{kProbe, {c.mode, "--mute"}};
+  const std::string_view ready = std::string_view(c.mode) == "screen" ? "Probe ready" : "Crashing";
+  ASSERT_TRUE(pty.waitForText(1, 1, ready)) << pty.screenDump();
+  ASSERT_TRUE(pty.alternateScreen());
+  if (std::string_view(c.mode) == "screen") {
+    pty.signal(c.signal);
+  } else {
+    pty.send("x");
+  }
+  EXPECT_EQ(exitCode(pty.waitExit(20s)), crashStatus(c.signal));
+  expectRestored(pty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeCrashes,
+                         ::testing::Values(CrashCase{"NullPointerWrite", "segv", SIGSEGV},
+                                           CrashCase{"AbortCalled", "abort", SIGABRT},
+                                           CrashCase{"SegmentationFault", "screen", SIGSEGV},
+                                           CrashCase{"BusError", "screen", SIGBUS},
+                                           CrashCase{"ArithmeticError", "screen", SIGFPE},
+                                           CrashCase{"IllegalInstruction", "screen", SIGILL},
+                                           CrashCase{"Abort", "screen", SIGABRT},
+                                           CrashCase{"Trap", "screen", SIGTRAP},
+                                           CrashCase{"BadSystemCall", "screen", SIGSYS}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeFailure, ReportLineIsPrintedAfterTheTerminalIsRestored) {
@@ -228,6 +293,60 @@ TEST(ProbeFailure, ReportLineIsPrintedAfterTheTerminalIsRestored) {
   const auto leftAlternate = out.rfind("\x1b[?1049l");
   ASSERT_NE(leftAlternate, std::string::npos);
   EXPECT_GT(report, leftAlternate);
+}
+
+// While the notice shows, the program is held: keys typed at it are dropped, and the clock
+// stands still, so neither a key wait's time nor a pause runs on. Keys typed before stay.
+TEST(ProbeHeld, TheTooSmallNoticeHoldsTheClockAndDropsTheKeysTypedAtIt) {
+  PtySession pty{kProbe, {"held", "--mute"}};
+  ASSERT_TRUE(pty.waitForText(1, 1, "Holding")) << pty.screenDump();
+  pty.resize(25, 79);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("79 x 25."); })) << pty.screenDump();
+  pty.drain(1500ms);
+  pty.send("z");  // typed blind
+  pty.drain(100ms);
+  pty.resize(25, 80);
+  ASSERT_TRUE(pty.waitForText(1, 1, "Holding")) << pty.screenDump();
+  pty.send("q");
+  ASSERT_TRUE(pty.waitFor([&] { return pty.text(2, 1, 10) == "Key 113 af"; })) << pty.screenDump();
+  const double took = std::stod(pty.text(2, 15, 6));
+  EXPECT_LT(took, 1.0) << "the time the notice was up was counted";
+
+  // A key typed ahead during the pause, before the notice, is kept.
+  ASSERT_TRUE(pty.waitForText(3, 1, "Pausing")) << pty.screenDump();
+  pty.send("k");
+  pty.drain(50ms);
+  pty.resize(20, 60);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("60 x 20."); })) << pty.screenDump();
+  pty.drain(2500ms);
+  pty.resize(25, 80);
+  ASSERT_TRUE(pty.waitForText(1, 1, "Holding")) << pty.screenDump();
+  EXPECT_EQ(pty.text(3, 1, 7), "Pausing") << "the pause ended while the notice showed";
+  ASSERT_TRUE(pty.waitForText(3, 1, "Paused ")) << pty.screenDump();
+  EXPECT_TRUE(pty.waitForText(4, 1, "Then 107")) << pty.screenDump();
+}
+
+TEST(ProbeStart, RunningOutOfDescriptorsIsSaidSo) {
+  // Each limit runs out at another step of the start: the wake pipe, the terminal's
+  // description, the standard error's stand-in.
+#if defined(ZORBLEY_SANITIZED)
+  const std::vector<int> limits = {5, 6};  // with 4, the sanitizer's runtime cannot report
+#else
+  const std::vector<int> limits = {4, 5, 6};
+#endif
+  for (const int limit : limits) {
+    PtySession pty{"/bin/sh",
+                   {"-c", "ulimit -n " + std::to_string(limit) + "; exec " + kProbe + " screen --mute"}};
+    const int status = exitCode(pty.waitExit());
+    if (status == 2) {
+      EXPECT_NE(pty.output().find("cannot start: too many open files"), std::string::npos)
+          << limit << ": " << pty.output();
+      EXPECT_EQ(pty.output().find("terminal type"), std::string::npos) << pty.output();
+    } else {
+      ADD_FAILURE() << "with " << limit << " descriptors: status " << status;
+    }
+    expectRestored(pty);
+  }
 }
 
 // --- Keys through the terminal ------------------------------------------------------------
