@@ -1,14 +1,21 @@
-# Thin wrapper over the CMake presets.
-.PHONY: play test build deps deps-test bench fuzz clean
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
+# `make deps` first when a package is missing); the other targets never call apt.
+.PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package \
+        test-clang test-packages
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-play: deps build
+play:
+	@./scripts/install-deps.sh --check play || $(MAKE) deps
+	$(MAKE) build
 	./build/release/zorbley
 
+# The program and its SDL module only: no tests, no benchmarks.
 build:
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target zorbley
 
 test: deps-test
 	cmake --preset release
@@ -17,7 +24,27 @@ test: deps-test
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
+	$(MAKE) test-web
 	$(MAKE) fuzz
+	$(MAKE) test-clang
+	$(MAKE) test-packages
+	./scripts/spdx.py --check
+
+# A packager's build with clang and every option at its default (warnings not errors): the
+# program, and the unit tests run once.
+CLANG_UNIT_TESTS = console_tests session_tests drills_tests info_tests window/render_tests \
+                   platform/platform_tests
+test-clang:
+	CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
+	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
+
+# The packages built as a packager does (GCC, default options, Debian's flags; their tests have
+# just run above), checked with lintian, unpacked, and where root installed and purged.
+test-packages:
+	DEB_BUILD_OPTIONS=nocheck $(MAKE) package
+	lintian --fail-on error,warning --display-info build/deb/*.deb
+	./tests/install/package_test.sh build/deb
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer; see fuzz/run.sh).
 FUZZ_SECONDS ?= 60
@@ -36,45 +63,64 @@ deps:
 deps-test:
 	./scripts/install-deps.sh test
 
-clean:
-	rm -rf build
-
-.PHONY: install package deps-package
-
-# Installs the program, its manual page and the README under PREFIX (default /usr/local);
-# DESTDIR=dir stages them under dir for a packager. Configures and builds only when needed,
-# so that `sudo make install` after `make build` leaves the build tree alone.
-install: deps
-	[ -f build/release/build.ninja ] || cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	cmake --install build/release $(if $(PREFIX),--prefix "$(PREFIX)")
-
-# Builds the Debian package build/release/zorbley_<version>_<arch>.deb.
-package: deps-package build
-	cd build/release && cpack -G DEB
-
 deps-package:
 	./scripts/install-deps.sh package
 
+clean:
+	rm -rf build
+
+# Installs the program, its SDL module, the manual page, README, COPYING, the desktop entry
+# and the icons under PREFIX (default /usr/local; the program in PREFIX/bin); DESTDIR=dir
+# stages them under dir. Configures and builds only when needed, so that `sudo make install`
+# after `make build` leaves the build tree alone.
+install:
+	[ -f build/release/build.ninja ] || cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target zorbley
+	cmake --install build/release --prefix "$(PREFIX)"
+
+# Removes what the last `make install` put in place (build/release/install_manifest.txt).
+uninstall:
+	cmake -DMANIFEST=build/release/install_manifest.txt -P cmake/uninstall.cmake
+
+# The Debian packages zorbley and zorbley-sdl, built with debhelper from a copy of the source
+# tree (so the work tree stays clean), into build/deb/. dpkg-checkbuilddeps names any missing
+# build dependency (make deps-package installs them). DEB_BUILD_OPTIONS=nocheck skips the tests.
+DEB_DIR = build/deb
+DEB_SOURCE = $(DEB_DIR)/zorbley
+package:
+	rm -rf $(DEB_DIR)
+	mkdir -p $(DEB_SOURCE)
+	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  git ls-files -z --cached --others --exclude-standard \
+	    | tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -x -C $(DEB_SOURCE); \
+	else \
+	  tar --exclude=./build --exclude=./.git -cf - . | tar -x -C $(DEB_SOURCE); \
+	fi
+	cd $(DEB_SOURCE) && dpkg-buildpackage -b -uc -us -J$(JOBS)
+	rm -rf $(DEB_SOURCE)
+	@ls $(DEB_DIR)/*.deb
 .PHONY: web web-serve test-web deps-web deps-web-test
 
-# The game as a static web page in build/web/site/, built with Debian's emscripten; nothing is
-# downloaded. Its optimiser needs Debian's Node.js modules on NODE_PATH.
+# The game as a static web page in build/web/site/: the same CMake project configured with
+# Debian's emscripten; nothing is downloaded. Its optimiser needs Debian's Node.js modules.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: deps-web
-	$(WEB_ENV) emcmake cmake -S platform/web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release
+	[ -f build/web/build.ninja ] || \
+	  $(WEB_ENV) emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release
 	$(WEB_ENV) cmake --build build/web -j $(JOBS)
 
-# Serves the page on http://127.0.0.1:8080/ (WEB_PORT=n for another port).
+# Serves the page on http://127.0.0.1:8080/; WEB_HOST=0.0.0.0 serves it to the local network
+# too, WEB_PORT=n on another port. Offline use and installing need localhost or HTTPS.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
 web-serve: web
-	node web/tools/serve.mjs build/web/site $(or $(WEB_PORT),8080)
+	node web/tools/serve.mjs build/web/site $(WEB_PORT) $(WEB_HOST)
 
-# The page's tests in headless Chromium (Debian's), driven by playwright-core from npm, and the
-# game's unit tests built by emscripten and run under Node.js.
+# The game's unit tests built by emscripten and run under Node.js, and the page's tests in
+# headless Chromium (Debian's), driven by playwright-core from npm.
 test-web: deps-web-test web
-	$(WEB_ENV) cmake --build build/web -j $(JOBS) --target zorbley_web_unit_tests
-	node --no-experimental-fetch build/web/zorbley_web_unit_tests.js --gtest_brief=1
-	./tests/web/run.sh
+	$(WEB_ENV) cmake --build build/web -j $(JOBS) --target zorbley_web_tests
+	ctest --test-dir build/web -j $(JOBS) --output-on-failure
 
 deps-web:
 	./scripts/install-deps.sh web

@@ -1,18 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page: the whole program on the web platform. Its waits yield to the browser.
 #include <emscripten.h>
 
 #include <string>
 
 #include "console/services.h"
+#include "platform/render/builtin_font.h"
 #include "platform/web/host.h"
-#include "platform/web/page_font.h"
 #include "platform/web/web_platform.h"
 #include "game/screens.h"
 
 int main() {
   using namespace zorbley;
   web::WebClock clock;
-  web::WebDisplay display(web::pageFont(), clock);
+  web::WebDisplay display(render::builtinFont(), clock);
   clock.setDisplay(&display);
   web::WebKeys keys;
   web::WebTone tone;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Speed of the character writer (with scrolling) and of the picture form of numbers.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games and the output paths behind them:
 //   - a 100-question game of each drill from the program's start, on the headless platform's
 //     virtual clock (so the game's own waits cost nothing): time per question;

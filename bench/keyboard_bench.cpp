@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading numbers from typed lines: the answers and counts the game reads.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that every #include "..." in the tree points down the layers: a folder may include its
 # own headers and those of the folders its row below names, nothing else.
 #   cmake -DSOURCE=<repository> -P cmake/check_layers.cmake

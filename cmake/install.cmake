@@ -1,11 +1,15 @@
-# Installation and the Debian package.
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Installation: cmake --install <build> [--prefix DIR], DESTDIR honoured.
 #
-#   cmake --install <build> [--prefix DIR]      (DESTDIR honoured)
-#   cpack --config <build>/CPackConfig.cmake    (writes zorbley_<version>_<arch>.deb)
+#   <bindir>/zorbley                        the program (bin/; the Debian package uses games/)
+#   <libdir>/zorbley/zorbley-sdl.so         the SDL module: sound and the window
+#   <mandir>/man6/zorbley.6                 the manual page
+#   <docdir>/README.md, COPYING
+#   <datadir>/applications/zorbley.desktop  the desktop entry (starts the window)
+#   <datadir>/icons/hicolor/*/apps/zorbley.*
 #
-# The version in the package, in the manual page and in `zorbley --version` all come from the
-# project() version.
-
+# debian/ splits these between the packages zorbley and zorbley-sdl; `make uninstall` removes
+# what install_manifest.txt lists (cmake/uninstall.cmake).
 include(GNUInstallDirs)
 
 # The manual page carries the version in its footer.
@@ -13,39 +17,13 @@ set(ZORBLEY_MANUAL_PAGE ${PROJECT_BINARY_DIR}/doc/zorbley.6)
 configure_file(${PROJECT_SOURCE_DIR}/doc/zorbley.6 ${ZORBLEY_MANUAL_PAGE} @ONLY)
 
 install(TARGETS zorbley RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The sound card and the window: the SDL module, loaded by the program from <libdir>/zorbley.
-# dpkg-shlibdeps reads it too, so the package still depends on SDL2.
-if(TARGET zorbley_sdl)
-  install(TARGETS zorbley_sdl LIBRARY DESTINATION ${ZORBLEY_SDL_MODULE_INSTALL_DIR})
-endif()
+# Loaded by the program from its bindir's ../<libdir>/zorbley (platform/CMakeLists.txt).
+install(TARGETS zorbley_sdl LIBRARY DESTINATION ${ZORBLEY_SDL_MODULE_INSTALL_DIR})
 install(FILES ${ZORBLEY_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME zorbley)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Zorbley Software Works")
-set(CPACK_PACKAGE_CONTACT "Zorbley Software Works <software@zorbley.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arithmetic practice game for one or two players")
-# The extended description, wrapped as Debian's tools show it.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Zorbley asks timed questions in addition, subtraction, multiplication\n"
-  "and division, at twelve levels from one-digit numbers up to five-digit\n"
-  "ones, in games of 1 to 100 questions. A right answer is greeted with a\n"
-  "happy tune, a wrong one with a sad tune and the correct answer. At the\n"
-  "end it reports the right answers, the total time and a percentile of\n"
-  "accuracy; two players answer in turn and the game names the winner.\n"
-  ".\n"
-  "It runs in a terminal of at least 80 x 25 characters, in colour or\n"
-  "plain, and plays its tunes through the sound card, or silently with the\n"
-  "same timings where there is none.")
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends: from the shared libraries the installed binary really links (dpkg-shlibdeps).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-
-include(CPack)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/COPYING
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The desktop entry and the icons (drawn by scripts/make-icons.py).
+install(FILES ${PROJECT_SOURCE_DIR}/share/applications/zorbley.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/icons/hicolor
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sixteen text colours by name; a foreground 16 higher blinks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen model: the character writer, scrolling, positioning and colours.
 #include "console/console.h"
 

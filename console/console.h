@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 80 x 25 text screen: cells, cursor, colours and the character writer.
 #pragma once
 

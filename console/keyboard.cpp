@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line editor and the number and text readers of the line entry.
 #include "console/letters.h"
 #include "console/keyboard.h"

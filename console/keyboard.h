@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys, the key queue, the line editor and the number and text readers.
 #pragma once
 

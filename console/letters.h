@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Letters in either case, as the keyboard and the menus take them: ASCII only, so that the
 // locale never changes which key is which choice.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plain number form and the formatted (picture) form of numbers.
 //
 // Both start from the same decimal digits: the shortest decimal text that reads back as the same

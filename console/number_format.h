@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plain number form and the formatted (picture) form of numbers.
 #pragma once
 

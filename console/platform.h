@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four small interfaces through which the console reaches a real or a headless platform.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/keyboard.h"
@@ -21,6 +23,19 @@ class Display {
   virtual void present(const Console& console, bool cursorShown) = 0;
 };
 
+// What the game waits for at its next read of the keyboard. A front end that shows keys of its
+// own (a touch screen) offers those that answer it; the keys typed mean the same whatever it is.
+struct KeyRequest {
+  enum class Kind {
+    SingleKey,   // one key: one of `choices`, or any key when `anyKey`
+    NumberLine,  // a line of digits, sign and point, ended by Enter
+    TextLine,    // a line of text (a name), ended by Enter
+  };
+  Kind kind = Kind::SingleKey;
+  std::string_view choices;  // SingleKey: the letters that answer it, upper case, in screen order
+  bool anyKey = true;        // SingleKey: a key that is none of the choices goes on too
+};
+
 // Delivers the keys typed, in order.
 class KeySource {
  public:
@@ -29,6 +44,9 @@ class KeySource {
   virtual std::optional<Key> pollKey() = 0;
   // The game is about to wait for a key with none queued.
   virtual void awaitingKey() {}
+  // The game now reads the keyboard for `request` (valid for the call only); it may hold keys
+  // typed ahead already.
+  virtual void expect(const KeyRequest& request) { (void)request; }
 };
 
 // Sounds the speaker. A generator with a sample clock of its own (an audio device) runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The random source behind rnd and randomize, and the whole numbers drawn from it.
 #pragma once
 

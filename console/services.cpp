@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "console/services.h"
 
 #include <algorithm>
@@ -88,10 +89,20 @@ Key Services::waitKey() {
   return *keys_.pop();
 }
 
+void Services::offerChoices(std::string_view letters, bool orAnyKey) {
+  choices_ = letters;
+  choicesOffered_ = true;
+  orAnyKey_ = orAnyKey;
+}
+
 std::string Services::readKeys(double count, std::source_location where) {
   if (!(count >= 0)) fail(kErrorIllegalCall, placeOf(where));
   const double wanted = std::nearbyint(count);
   if (wanted > 32767) fail(kErrorIllegalCall, placeOf(where));
+  KeyRequest request{KeyRequest::Kind::SingleKey, {}, true};
+  if (choicesOffered_) request = {KeyRequest::Kind::SingleKey, choices_, orAnyKey_};
+  choicesOffered_ = false;
+  if (wanted > 0) platform_.keys.expect(request);
   std::string text;
   for (int i = 0; i < static_cast<int>(wanted); ++i) text.push_back(static_cast<char>(waitKey().code));
   return text;
@@ -109,6 +120,7 @@ void Services::readLine() {
 double Services::inputNumber(std::string_view prompt, InputOptions options) {
   console_.writeChars(prompt);
   if (!options.noQuestionMark) console_.writeChars("? ");
+  platform_.keys.expect({KeyRequest::Kind::NumberLine, {}, false});
   readLine();
   if (!options.stayOnLine) console_.endLine();
   return readNumber(line_.text);
@@ -117,6 +129,7 @@ double Services::inputNumber(std::string_view prompt, InputOptions options) {
 std::string Services::inputText(std::string_view prompt, InputOptions options) {
   console_.writeChars(prompt);
   if (!options.noQuestionMark) console_.writeChars("? ");
+  platform_.keys.expect({KeyRequest::Kind::TextLine, {}, false});
   readLine();
   if (!options.stayOnLine) console_.endLine();
   return readTextItem(line_.text);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console services the game's screens use: screen, keyboard, speaker, clock and random
 // numbers over one platform. Every wait of the game goes through wait() here.
 #pragma once
@@ -69,6 +70,9 @@ class Services final : private ConsoleHooks {
   void endProgram();
 
   // Keyboard.
+  // The letters that answer the next readKeys (upper case), for front ends that show keys of
+  // their own; `orAnyKey`: any other key goes on too. Without it, a read takes any key.
+  void offerChoices(std::string_view letters, bool orAnyKey = false);
   Key waitKey();
   std::string readKeys(double count, std::source_location where = std::source_location::current());
   void readLine();
@@ -115,6 +119,9 @@ class Services final : private ConsoleHooks {
   Instant soundEpoch_ = 0;
   bool cursorShown_ = false;
   bool failing_ = false;
+  std::string choices_;
+  bool choicesOffered_ = false;
+  bool orAnyKey_ = true;
   std::string failureReport_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer that clocks the speaker and the tick count.
 #pragma once
 

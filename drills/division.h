@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The division drill's question search: dividend and divisor are drawn at random and thrown away
 // until the quotient is whole, with a thinking screen that counts the attempts and a beep for
 // each one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drill engine: level menu, question count, questions, feedback, the pause and the
 // one-player report. Every drill-specific text, position and rule comes from DrillRules.
 #include "drills/drill_engine.h"
@@ -117,6 +118,7 @@ bool chooseLevel(Game& game, const DrillRules& rules) {
   io.endLine();
   for (;;) {
     drawLevelChoices(game, rules);
+    io.offerChoices("ABCDEFGHIJKLM");
     session.levelLetter = io.readKeys(1);
     session.drillLetter = rules.letter;
     io.clearScreen();

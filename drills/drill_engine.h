@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drill engine and the per-drill rules. All four drills run the same engine: a level menu,
 // the number of questions, the questions themselves, the six-second pause after each answer and
 // the report of a one-player game. What differs from drill to drill is one constant DrillRules

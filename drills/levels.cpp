@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The addition drill's level table and rules, and the level-table helpers every drill shares.
 #include "console/letters.h"
 #include "drills/levels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level tables: for each level letter A to L the ranges the two operands are drawn from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The multiplication drill: its level table and rules.
 #include "drills/drill_engine.h"
 #include "drills/levels.h"

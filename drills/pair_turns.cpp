@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two-player games: the turn change before each question, the crediting of each answer to the
 // player whose turn it is, and the step to the next turn or to the end of the game. The turn is
 // the player's number; names are only shown.

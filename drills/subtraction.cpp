@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subtraction drill: its level table, drawn so that the answer is never below 0, and its rules.
 #include "drills/drill_engine.h"
 #include "drills/levels.h"

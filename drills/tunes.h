@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's tunes: constant lists of notes, queued to the speaker so the game goes on while
 // they sound.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen model under any sequence of its operations, from any cursor state: writeChars and
 // printText of any bytes, endLine, nextZone, locate and setColour with any numbers (in range or
 // not), clearScreen, setTextMode, hideKeyLine. After every step the cursor is on the screen, a
@@ -44,23 +45,66 @@ bool isControl(std::uint8_t c) {
   return c == 7 || c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || (c >= 28 && c <= 31);
 }
 
-void checkState(const Console& console, const Model& model, const char* step) {
-  const auto where = [&] { return std::string("after ") + step + ": " + state(console); };
-  FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows, where());
-  FUZZ_CHECK(console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns, where());
-  FUZZ_CHECK(!console.wrapPending() ||
-                 (console.cursorRow() == kScrollRows && console.cursorColumn() == 1),
-             where());
-  FUZZ_CHECK(console.borderColour() >= 0 && console.borderColour() <= 15, where());
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      const Cell& cell = console.at(r, c);
-      FUZZ_CHECK(model.glyphs[cell.glyph] && model.attributes[cell.attribute],
-                 where() + " cell " + std::to_string(r) + "," + std::to_string(c) + " glyph " +
-                     std::to_string(cell.glyph) + " attribute " +
-                     std::to_string(cell.attribute));
+// The harness's own checks are not what the fuzzer should explore: no coverage for them.
+#define ZORBLEY_HARNESS_ONLY __attribute__((no_sanitize("coverage")))
+
+// The cursor and the border: after every step.
+ZORBLEY_HARNESS_ONLY void checkCursor(const Console& console, const char* step) {
+  const bool ok = console.cursorRow() >= 1 && console.cursorRow() <= kRows &&
+                  console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns &&
+                  (!console.wrapPending() ||
+                   (console.cursorRow() == kScrollRows && console.cursorColumn() == 1)) &&
+                  console.borderColour() >= 0 && console.borderColour() <= 15;
+  FUZZ_CHECK(ok, std::string("after ") + step + ": " + state(console));
+}
+
+// Every cell: now and then, and at the end. A cell gone wrong at one step and written over
+// later is still caught, by the input cut short after that step.
+ZORBLEY_HARNESS_ONLY void checkCells(const Console& console, const Model& model, const char* step) {
+  const auto& cells = console.cells();
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (model.glyphs[cell.glyph] && model.attributes[cell.attribute]) continue;
+      FUZZ_CHECK(false, std::string("after ") + step + ": " + state(console) + " cell " +
+                            std::to_string(r + 1) + "," + std::to_string(c + 1) + " glyph " +
+                            std::to_string(cell.glyph) + " attribute " +
+                            std::to_string(cell.attribute));
     }
   }
+}
+
+// Whether rows 1 to `lastRow` are blanks in the current attribute.
+ZORBLEY_HARNESS_ONLY bool allBlank(const Console& console, int lastRow) {
+  const Cell blank{' ', console.attribute()};
+  for (int r = 0; r < lastRow; ++r) {
+    for (const Cell& cell : console.cells()[static_cast<std::size_t>(r)]) {
+      if (!(cell == blank)) return false;
+    }
+  }
+  return true;
+}
+
+// The first byte of `text` not on the screen from `position` on (counted along the rows from
+// row 1, column 1) in the current attribute; -1 if all are.
+ZORBLEY_HARNESS_ONLY int firstMismatch(const Console& console, const std::string& text,
+                                       int position) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = position + static_cast<int>(i);
+    const Cell& cell = console.cells()[static_cast<std::size_t>(at / kColumns)]
+                                      [static_cast<std::size_t>(at % kColumns)];
+    if (cell.glyph != static_cast<std::uint8_t>(text[i]) || cell.attribute != console.attribute()) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int gSteps = 0;
+
+void checkState(const Console& console, const Model& model, const char* step) {
+  checkCursor(console, step);
+  if (++gSteps % 32 == 0) checkCells(console, model, step);
 }
 
 // Where the next character lands, counted along the rows from row 1, column 1 (0-based).
@@ -79,36 +123,35 @@ void writeText(Console& console, Model& model, CountingHooks& hooks, const std::
       text.find_first_of("\x07\x09\x0A\x0B\x0C\x0D\x1C\x1D\x1E\x1F") == std::string::npos;
   const bool belowRow24 = console.cursorRow() <= kScrollRows;
   const int startColumn = console.wrapPending() ? 1 : console.cursorColumn();
-  const bool formFeed = text.find('\x0C') != std::string::npos;
-  const auto row25 = console.cells()[kRows - 1];
+  const bool checkRow25 = belowRow24 && text.find('\x0C') == std::string::npos;
+  std::array<Cell, kColumns> row25;
+  if (checkRow25) row25 = console.cells()[kRows - 1];
   const long bellsBefore = hooks.bells;
-  const std::string before = state(console);
+  const int rowBefore = console.cursorRow(), columnBefore = console.cursorColumn();
+  const bool wrapBefore = console.wrapPending();
 
   if (fitCheck) {
     console.printText(text);
   } else {
     console.writeChars(text);
   }
-  const auto what = [&] { return before + " text \"" + shown(text) + "\" -> " + state(console); };
+  const auto what = [&] {
+    return "cursor " + std::to_string(rowBefore) + "," + std::to_string(columnBefore) +
+           (wrapBefore ? " wrap pending" : "") + " text \"" + shown(text) + "\" -> " +
+           state(console);
+  };
 
   long codes7 = 0;
   for (char c : text) codes7 += c == 7;
   FUZZ_CHECK(hooks.bells - bellsBefore == codes7, what());
-  if (belowRow24 && !formFeed) {
-    FUZZ_CHECK(console.cells()[kRows - 1] == row25, what() + " (row 25 changed)");
-  }
+  if (checkRow25) FUZZ_CHECK(console.cells()[kRows - 1] == row25, what() + " (row 25 changed)");
   if (!printable || !belowRow24) return;
   // The text stands, whole, just before the cursor.
   const int end = nextPosition(console);
   const int length = static_cast<int>(text.size());
   FUZZ_CHECK(end >= length, what());
-  for (int i = 0; i < length; ++i) {
-    const int position = end - length + i;
-    const Cell& cell = console.at(position / kColumns + 1, position % kColumns + 1);
-    FUZZ_CHECK(cell.glyph == static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) &&
-                   cell.attribute == console.attribute(),
-               what() + " (byte " + std::to_string(i) + ")");
-  }
+  const int wrong = firstMismatch(console, text, end - length);
+  FUZZ_CHECK(wrong < 0, what() + " (byte " + std::to_string(wrong) + ")");
   // printText starts a text that fits where the cursor was, else at column 1.
   if (fitCheck) {
     const bool fits = startColumn + length - 1 <= kColumns;
@@ -137,17 +180,29 @@ void run(Bytes& bytes) {
   Console console(hooks, start);
   model.attributes.set(console.attribute());
   checkState(console, model, "start");
+  // However the run ends (a failing call ends the program), the cells are looked at last.
+  struct LastLook {
+    const Console& console;
+    const Model& model;
+    ~LastLook() { checkCells(console, model, "the last step"); }
+  } lastLook{console, model};
+  gSteps = 0;
 
   while (!bytes.empty()) {
-    const int operation = bytes.below(12);
+    // Writing comes most often: it is where the screen's rules are; a clear takes as long
+    // as a hundred bytes written and proves little, so it comes seldom.
+    const int operation = bytes.below(16);
     try {
       switch (operation) {
         case 0:
         case 1:
+        case 12:
+        case 13:
           writeText(console, model, hooks, bytes.text(300), false);
           checkState(console, model, "writeChars");
           break;
         case 2:
+        case 14:
           writeText(console, model, hooks, bytes.text(120), true);
           checkState(console, model, "printText");
           break;
@@ -224,11 +279,7 @@ void run(Bytes& bytes) {
           const int lastRow = console.keyLineShown() ? kScrollRows : kRows;
           const auto row25 = console.cells()[kRows - 1];
           console.clearScreen();
-          for (int r = 1; r <= lastRow; ++r) {
-            for (int c = 1; c <= kColumns; ++c) {
-              FUZZ_CHECK(console.at(r, c) == (Cell{' ', console.attribute()}), "clearScreen");
-            }
-          }
+          FUZZ_CHECK(allBlank(console, lastRow), "clearScreen");
           if (lastRow < kRows) FUZZ_CHECK(console.cells()[kRows - 1] == row25, "clearScreen");
           FUZZ_CHECK(console.cursorRow() == 1 && console.cursorColumn() == 1 && !console.wrapPending(),
                      state(console));
@@ -252,6 +303,7 @@ void run(Bytes& bytes) {
           break;
         }
         case 10:
+        case 15:
           // A single byte, as the line editor's echo writes them.
           writeText(console, model, hooks, std::string(1, static_cast<char>(bytes.byte())),
                     false);

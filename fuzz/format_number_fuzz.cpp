@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // formatNumber on any double: a non-finite value is error 6 and nothing else fails; the text has
 // the shape of the plain number form; whole numbers below 10^16 show their exact digits; the
 // text reads back as the number to 16 significant digits.

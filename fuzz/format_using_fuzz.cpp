@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // formatUsing on any picture text and any double. Half of the inputs are raw pictures: only the
 // error numbers 5, 6 and 13 may come back, 6 exactly for a non-finite value. The other half build
 // a picture of literal text around one field from its parts, so the output can be checked: the

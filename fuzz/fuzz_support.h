@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: a reader over the fuzzer's bytes and a property check that
 // stops the run (libFuzzer then saves the input as a crash).
 #pragma once

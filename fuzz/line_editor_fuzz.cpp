@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line editor on any key sequence, its echo written to a screen as the line entry does.
 // The line never passes 255 bytes and never holds Enter, Backspace or Esc; it is what the keys
 // typed minus what they rubbed out; keys after Enter change nothing; the cursor stays on the
@@ -40,6 +41,20 @@ Key keyFrom(Bytes& bytes) {
   }
 }
 
+// The first byte of `line` not on the screen from `position` on (counted along the rows from
+// row 1, column 1); -1 if all are. The harness's own loop: no coverage for it.
+__attribute__((no_sanitize("coverage"))) int firstMismatch(const Console& console,
+                                                           const std::string& line, int position) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const int at = position + static_cast<int>(i);
+    if (console.cells()[static_cast<std::size_t>(at / kColumns)][static_cast<std::size_t>(at % kColumns)]
+            .glyph != static_cast<std::uint8_t>(line[i])) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 void run(Bytes& bytes) {
   QuietHooks hooks;
   Console console(hooks);
@@ -57,7 +72,7 @@ void run(Bytes& bytes) {
   int keysSinceLook = 0;
   while (!bytes.empty()) {
     const Key key = keyFrom(bytes);
-    const std::string before = editor.text();
+    const std::size_t sizeBefore = editor.text().size();
     const std::string echo = editor.press(key);
     try {
       console.writeChars(echo);
@@ -65,13 +80,15 @@ void run(Bytes& bytes) {
       FUZZ_CHECK(false, "the echo failed");
     }
     const auto what = [&] {
-      return "key " + std::to_string(key.code) + "/" + std::to_string(key.scan) + " on \"" +
-             shown(before) + "\" echo \"" + shown(echo) + "\"";
+      return "key " + std::to_string(key.code) + "/" + std::to_string(key.scan) + " on " +
+             std::to_string(sizeBefore) + " bytes, echo \"" + shown(echo) + "\", line \"" +
+             shown(editor.text()) + "\" expected \"" + shown(model) + "\"";
     };
     if (done) {
-      FUZZ_CHECK(echo.empty() && editor.text() == before && editor.done(), what());
+      FUZZ_CHECK(echo.empty() && editor.text().size() == sizeBefore && editor.done(), what());
       continue;
     }
+    bool appended = false;
     if (key.code == 13) {
       done = true;
     } else if (key.code == 8 || (key.code == 0 && key.scan == 75)) {
@@ -80,30 +97,33 @@ void run(Bytes& bytes) {
       model.clear();
     } else if (model.size() < kLineLimit) {
       model += static_cast<char>(key.code);
+      appended = true;
       if (!showsGlyph(key.code)) onlyGlyphs = false;
     }
+    // Each key is held to what it changes; the whole line is compared now and then and at the
+    // end, which is enough, and keeps the work per key from growing with the line.
+    const std::string& text = editor.text();
     FUZZ_CHECK(editor.done() == done, what());
-    FUZZ_CHECK(editor.text() == model, what() + " gave \"" + shown(editor.text()) + "\"");
-    FUZZ_CHECK(editor.text().size() <= kLineLimit, what());
-    FUZZ_CHECK(editor.text().find_first_of("\x08\x0D\x1B") == std::string::npos, what());
+    FUZZ_CHECK(text.size() == model.size() && text.size() <= kLineLimit, what());
+    FUZZ_CHECK(!appended || text.back() == model.back(), what());
     FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows &&
                    console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns,
                what());
-    // The whole line on the screen is compared now and then and at the end; that is enough.
-    if (!onlyGlyphs || !(done || bytes.empty() || ++keysSinceLook % 16 == 0)) continue;
+    const bool look = done || bytes.empty() || ++keysSinceLook % 16 == 0;
+    if (!look) continue;
+    FUZZ_CHECK(text == model, what());
+    FUZZ_CHECK(text.find_first_of("\x08\x0D\x1B") == std::string::npos, what());
+    if (!onlyGlyphs) continue;
     const int cursor = (console.cursorRow() - 1) * kColumns + console.cursorColumn() - 1;
     FUZZ_CHECK(cursor == start + static_cast<int>(model.size()),
                what() + " cursor " + std::to_string(console.cursorRow()) + "," +
                    std::to_string(console.cursorColumn()));
-    for (std::size_t i = 0; i < model.size(); ++i) {
-      const int position = start + static_cast<int>(i);
-      FUZZ_CHECK(console.at(position / kColumns + 1, position % kColumns + 1).glyph ==
-                     static_cast<std::uint8_t>(model[i]),
-                 what() + " (byte " + std::to_string(i) + " on the screen)");
-    }
+    const int wrong = firstMismatch(console, model, start);
+    FUZZ_CHECK(wrong < 0, what() + " (byte " + std::to_string(wrong) + " on the screen)");
     const int after = start + static_cast<int>(model.size());
     if (after < kScrollRows * kColumns) {
-      FUZZ_CHECK(console.at(after / kColumns + 1, after % kColumns + 1).glyph == ' ',
+      FUZZ_CHECK(console.cells()[static_cast<std::size_t>(after / kColumns)]
+                                [static_cast<std::size_t>(after % kColumns)].glyph == ' ',
                  what() + " (the place after the line is not blank)");
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // readNumber on any bytes: a finite value, the number rules of the line entry as an independent
 // reading of the text, and the laws that tie a line to its neighbours (leading blanks, a sign,
 // what follows the number, the printed form read back).

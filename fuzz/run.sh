@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets (CMake preset "fuzz": clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every target for the given seconds, all at once.
 #
@@ -12,7 +13,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-"read_number format_number format_using console line_editor"}
+targets=${*:-"read_number format_number format_using console line_editor key_decoder"}
 
 cmake --preset fuzz >/dev/null
 fuzzers=""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screens hand over by returning the screen that follows; one loop runs them, so a session
 // of any length runs on a flat stack.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The session record: everything the game remembers from one screen to the next.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The License choice: two pages of legal information, then the registration form on request.
 #include <string>
 
@@ -98,6 +99,7 @@ Screen showLegalPages(Game& game, const Screen&) {
   io.clearScreen();
   io.locate(2, 1);
   writeLines(io, kOmbudsman);
+  io.offerChoices("VP", true);
   const std::string key = io.readKeys(1);
   if (key == "V" || key == "v") {
     io.clearScreen();

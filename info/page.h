@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the information pages share: writing a page of lines, and the lines' width limit.
 #pragma once
 

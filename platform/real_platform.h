@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real platform: the terminal for screen, keyboard and clock, and SDL audio (from the SDL
 // module, loaded only when sound could be heard) for the speaker, with one way out that always
 // leaves the terminal as it was found.

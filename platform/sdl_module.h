@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The part of the program that uses SDL, the sound device and the window, is a module of its own
 // (zorbley-sdl.so), loaded only when a tune is to be heard or a window opened: the terminal game
 // without sound never maps SDL and the many libraries SDL brings along.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real platform's speaker: the sound device through the SDL module, which is loaded only
 // when a note is queued where sound could be heard at all, and then on the speaker's own
 // thread, so the game draws its first screen (and goes on) without waiting for SDL. Muted or

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Applies the house style (.clang-format) to every C++ source of the tree, or with --check
 # lists the files that differ from it and fails. The style is pinned to Debian 12's
 # clang-format-14 (make deps-test installs it): other versions format a few constructs

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws the program's icon for the desktop from the picture in platform/window/icon.h: a
 smiling face like the glyph of code 1, yellow on blue, as an SVG and as PNGs of whole-multiple
-sizes (sharp pixels). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}.
+sizes (sharp pixels): the desktop's icons, and the web page's (favicon, 192 and 512 px for its
+manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}.
 
 Usage: scripts/make-icons.py   (from anywhere; only Python's standard library is needed)
 """
@@ -11,7 +13,7 @@ import struct
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SIZES = [16, 32, 48, 64, 128, 256]
+SIZES = [16, 32, 48, 64, 128, 192, 256, 512]
 
 
 def read_icon():

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Takes the screenshot of the main menu in the game's window that doc/window.md shows:
 # doc/window-main-menu.png. It runs the game in its window on a screenless X server (Debian's
 # xvfb), types the answers of the start-up (Y, 1, Ann), checks the window's 4:3 picture and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of a two-player game: the end tune, both players' results, the winner, and the two
 // questions that decide what comes next.
 #include <array>
@@ -99,6 +100,7 @@ bool askPlayAgain(Game& game) {
     io.locate(12, 24);
     io.printText("Do you wish to play another game ?");
     io.endLine();
+    io.offerChoices("YN");
     const std::string key = io.readKeys(1);
     if (isLetterKey(key, 'Y')) return true;
     if (isLetterKey(key, 'N')) return false;
@@ -118,6 +120,7 @@ Screen askSamePair(Game& game) {
     io.printText(session.player2Name);
     io.printText(" be playing again ?");
     io.endLine();
+    io.offerChoices("YN");
     const std::string key = io.readKeys(1);
     if (isLetterKey(key, 'Y')) {
       io.clearScreen();

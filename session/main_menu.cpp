@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu: the eight choices, the prompt and where each letter leads.
 #include <array>
 #include <string>
@@ -33,6 +34,14 @@ constexpr std::array<Choice, 8> kChoices{{
     {18, 'I', " n f o r m a t i o n - Z o r b l e y   V e r  1.01", Screen{showInstructions}},
     {20, 'L', " icense, Legal and Registration Information", Screen{showLegalPages}},
 }};
+
+// The letters of the choices, in the menu's order.
+constexpr std::array<char, kChoices.size()> kChoiceLetterArray = [] {
+  std::array<char, kChoices.size()> letters{};
+  for (std::size_t i = 0; i < kChoices.size(); ++i) letters[i] = kChoices[i].letter;
+  return letters;
+}();
+constexpr std::string_view kChoiceLetters{kChoiceLetterArray.data(), kChoiceLetterArray.size()};
 
 void drawChoice(Services& io, const Choice& choice, bool highlighted) {
   const std::string letter(1, choice.letter);
@@ -85,6 +94,7 @@ Screen runMainMenu(Game& game, const Screen& self) {
     io.printText("Type the First letter of your CHOICE");
   }
   io.endLine();
+  io.offerChoices(kChoiceLetters);
   const std::string key = io.readKeys(1);
   if (colour) io.setColour(kLightCyan, kBlue, kBlue);
   const char letter = upperCase(key[0]);

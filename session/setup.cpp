@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and player set-up: the colour question, the number of players, their names and the
 // greeting that leads into the main menu.
 #include "console/colours.h"
@@ -43,6 +44,7 @@ Screen startGame(Game& game, const Screen&) {
   io.locate(14, 32);
   io.printText("Type  Y   or   N");
   io.endLine();
+  io.offerChoices("YN", true);
   game.session.colourKey = io.readKeys(1);
   if (!game.session.colourMode()) {
     io.setTextMode();

@@ -1,14 +1,22 @@
-// The page around the game: the canvas fitted to the window, the keyboard, the sound clock and
-// the speaker worklet. The game (zorbley.js, zorbley.wasm) reaches all of it as Module.host.
+// The page around the game: the screen drawn sharp at the page's size, the keyboard and the
+// on-screen keys, the text of the screen for assistive technology, the sound clock and the
+// speaker worklet. The game (zorbley.js, zorbley.wasm) reaches all of it as Module.host.
 'use strict';
 
 (() => {
   const kTimerHz = 1193182;
   const kFrameWidth = 704;   // the renderer's frame: text area and border, 4:3
   const kFrameHeight = 528;
+  const kCellHeight = 16;    // frame pixels of a text row
+  const kMinRowPx = 12;      // CSS pixels of a row at the least
   const kSampleRate = 48000;
   const kLeadSeconds = 0.05;  // tone changes reach the worklet this far ahead of the audio clock
   const kStallMs = 500;       // an audio clock that stands still this long is not trusted
+
+  // Parts of the frame that can be shown: all of it, as the window does; or, where that would
+  // make the rows too small, the text area with a narrow rim of the border.
+  const kWholeFrame = { x: 0, y: 0, width: kFrameWidth, height: kFrameHeight };
+  const kTextArea = { x: 24, y: 56, width: 656, height: 416 };
 
   // Keys delivered to the game that have no character; the F-keys stay the browser's too.
   const kNamedKeys = new Set([
@@ -19,10 +27,29 @@
   const kBrowserKeys = new Set(['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10',
                                 'F11', 'F12']);
 
+  // What the game waits for (console/platform.h's KeyRequest::Kind).
+  const kSingleKey = 0;
+  const kNumberLine = 1;
+  const kTextLine = 2;
+
   const canvas = document.getElementById('display');
   const context = canvas.getContext('2d', { alpha: false });
   const screenBox = document.getElementById('screen');
   const hint = document.getElementById('hint');
+  const keysBox = document.getElementById('keys');
+  const typingForm = document.getElementById('typing');
+  const typingInput = document.getElementById('type');
+  const rowsBox = document.getElementById('rows');
+  const saidBox = document.getElementById('said');
+  const rotateBox = document.getElementById('rotate');
+  const showKeysButton = document.getElementById('show-keys');
+
+  // The frame as the game's renderer drew it, at its own size.
+  const frame = document.createElement('canvas');
+  frame.width = kFrameWidth;
+  frame.height = kFrameHeight;
+  const frameContext = frame.getContext('2d', { alpha: false });
+  const enlarged = document.createElement('canvas');  // the frame at a whole multiple
 
   // The sound clock, in timer periods: the page's monotonic clock until the audio runs, then the
   // audio sample clock, joined so that it never jumps or goes back.
@@ -177,7 +204,7 @@
         this.clock.useAudioClock(this.context);
         // The note under way sounds from here; the queue kept its time while silent.
         if (this.divisor !== 0) this.tone(this.clock.now(), this.divisor);
-        hint.textContent = 'Type on the keyboard to play.';
+        hint.textContent = kTouchScreen ? 'Tap the keys to play.' : 'Type on the keyboard to play.';
       } else if (!running && this.state === 'running') {
         this.state = 'starting';
         this.clock.usePageClock();
@@ -204,6 +231,11 @@
       this.state = 'loading';   // loading, running, ended, failed
       this.report = '';
       this.firstDrawMs = null;
+      this.request = { kind: kSingleKey, choices: '', anyKey: true };
+      this.onRequest = null;
+      this.onDraw = null;
+      this.onCells = null;
+      this.keysSinceCells = 0;
     }
     now() { return this.clock.now(); }
     wait(until) {
@@ -231,10 +263,16 @@
       if (!this.finishWait()) this.woken = true;
     }
     pushKey(event) {
+      if (this.state !== 'running') return;
       this.keys.push(event);
+      this.keysSinceCells += 1;
       this.finishWait();
     }
     nextKey() { return this.keys.shift() || null; }
+    expect(kind, choices, anyKey) {
+      this.request = { kind, choices, anyKey };
+      if (this.onRequest) this.onRequest(this.request);
+    }
     tone(at, divisor) { this.speaker.tone(at, divisor); }
     draw(pixels, width, height, x, y, w, h, border) {
       if (!this.image || this.image.width !== width || this.image.height !== height) {
@@ -242,18 +280,27 @@
       }
       const rowBytes = width * 4;
       this.image.data.set(pixels.subarray(y * rowBytes, (y + h) * rowBytes), y * rowBytes);
-      context.putImageData(this.image, 0, 0, x, y, w, h);
+      frameContext.putImageData(this.image, 0, 0, x, y, w, h);
       this.draws += 1;
       if (this.firstDrawMs === null) this.firstDrawMs = performance.now();  // since navigation
       if (border !== this.border || this.draws === 1) {
         this.border = border;
         const colour = '#' + border.toString(16).padStart(6, '0');
-        document.body.style.backgroundColor = colour;
+        document.body.style.setProperty('--border', colour);
       }
+      if (this.onDraw) this.onDraw(x, y, w, h);
     }
     cells(bytes, row, column, shown) {
       this.cellBytes.set(bytes);
       this.cursor = { row, column, shown };
+      const typed = this.keysSinceCells;
+      this.keysSinceCells = 0;
+      if (this.onCells) this.onCells(typed);
+    }
+    rowText(r) {
+      let row = '';
+      for (let c = 0; c < 80; c += 1) row += kCp437[this.cellBytes[(r * 80 + c) * 2]];
+      return row;
     }
     ended(status, report) {
       this.state = status === 0 ? 'ended' : 'failed';
@@ -262,8 +309,31 @@
       document.getElementById('ended-text').textContent =
           status === 0 ? 'The session has ended.' : report;
       box.hidden = false;
+      showKeys({ kind: -1, choices: '', anyKey: false });
     }
   }
+
+  // Code page 437 as Unicode, for the text of the screen.
+  const kCp437 = (() => {
+    const low = '\u0000\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640' +
+        '\u266A\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192' +
+        '\u2190\u221F\u2194\u25B2\u25BC';
+    const high = '\u00C7\u00FC\u00E9\u00E2\u00E4\u00E0\u00E5\u00E7\u00EA\u00EB\u00E8\u00EF' +
+        '\u00EE\u00EC\u00C4\u00C5\u00C9\u00E6\u00C6\u00F4\u00F6\u00F2\u00FB\u00F9\u00FF\u00D6' +
+        '\u00DC\u00A2\u00A3\u00A5\u20A7\u0192\u00E1\u00ED\u00F3\u00FA\u00F1\u00D1\u00AA\u00BA' +
+        '\u00BF\u2310\u00AC\u00BD\u00BC\u00A1\u00AB\u00BB\u2591\u2592\u2593\u2502\u2524\u2561' +
+        '\u2562\u2556\u2555\u2563\u2551\u2557\u255D\u255C\u255B\u2510\u2514\u2534\u252C\u251C' +
+        '\u2500\u253C\u255E\u255F\u255A\u2554\u2569\u2566\u2560\u2550\u256C\u2567\u2568\u2564' +
+        '\u2565\u2559\u2558\u2552\u2553\u256B\u256A\u2518\u250C\u2588\u2584\u258C\u2590\u2580' +
+        '\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6' +
+        '\u03B5\u2229\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A' +
+        '\u207F\u00B2\u25A0\u00A0';
+    const table = [...low];
+    table[0] = ' ';
+    for (let c = 32; c < 127; c += 1) table.push(String.fromCharCode(c));
+    table.push('\u2302');
+    return table.concat([...high]);
+  })();
 
   const host = new Host();
 
@@ -271,7 +341,11 @@
 
   function onKeyDown(event) {
     host.speaker.start();
-    if (event.isComposing || host.state !== 'running') return;
+    if (event.target === typingInput) {
+      onTypingKeyDown(event);
+      return;
+    }
+    if (event.isComposing || event.keyCode === 229 || host.state !== 'running') return;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     if (event.metaKey || ((event.ctrlKey || event.altKey) && !altGraph)) return;  // the browser's
     const key = event.key;
@@ -281,41 +355,330 @@
     if (!kBrowserKeys.has(key)) event.preventDefault();
   }
   window.addEventListener('keydown', onKeyDown);
-  window.addEventListener('pointerdown', () => host.speaker.start());
+  window.addEventListener('pointerdown', (event) => {
+    host.speaker.start();
+    if (event.pointerType === 'touch' && !keysWanted.decided) setKeysShown(true);
+  });
+
+  // --- Typing a line on the device's own keyboard -------------------------------------------
+
+  // Soft keyboards compose text and send key code 229 in their key events: what they type is
+  // read from the text field's input events instead, as the difference between its text before
+  // and after (Backspaces for what went, the characters of what came), and Enter from the
+  // form's submission. Every character becomes a key of the game.
+  let typedValue = '';
+  function onTypingKeyDown(event) {
+    if (event.isComposing || event.keyCode === 229) return;
+    const key = event.key;
+    if (key === 'Enter') return;  // the form's submission
+    if (key === 'Backspace') {
+      // With nothing in the field there is no input event: the key itself goes to the game.
+      if (typingInput.value === '') {
+        host.pushKey({ key, code: 'Backspace', shift: false });
+        event.preventDefault();
+      }
+      return;
+    }
+    if (event.metaKey || event.ctrlKey || event.altKey) return;
+    if (kNamedKeys.has(key) && !kBrowserKeys.has(key)) {
+      host.pushKey({ key, code: event.code || '', shift: event.shiftKey });
+      event.preventDefault();
+      if (key === 'Escape') clearTyping();  // the game's line is empty again
+    }
+  }
+  typingInput.addEventListener('input', () => {
+    const before = [...typedValue];
+    const after = [...typingInput.value];
+    let same = 0;
+    while (same < before.length && same < after.length && before[same] === after[same]) same += 1;
+    for (let i = same; i < before.length; i += 1) {
+      host.pushKey({ key: 'Backspace', code: 'Backspace', shift: false });
+    }
+    for (const character of after.slice(same)) host.pushKey({ key: character, code: '', shift: false });
+    typedValue = typingInput.value;
+  });
+  typingForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    host.pushKey({ key: 'Enter', code: 'Enter', shift: false });
+    clearTyping();
+  });
+  // A tap on the screen while a name is asked for brings the device's keyboard back.
+  screenBox.addEventListener('click', () => {
+    if (!typingForm.hidden) typingInput.focus({ preventScroll: true });
+  });
+  function clearTyping() {
+    typingInput.value = '';
+    typedValue = '';
+  }
+
+  // --- The on-screen keys -------------------------------------------------------------------
+
+  const keysWanted = { shown: false, decided: false };
+  const kTouchScreen = matchMedia('(pointer: coarse)').matches ||
+                       matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+
+  function key(label, name, event, wide) {
+    return { label, name, event, wide: !!wide };
+  }
+  const kEnterKey = key('Enter', 'Enter', { key: 'Enter', code: 'Enter' }, true);
+  const kBackspaceKey = key('\u232B', 'Backspace', { key: 'Backspace', code: 'Backspace' });
+  const kEscapeKey = key('Esc', 'Escape', { key: 'Escape', code: 'Escape' });
+  function digitKey(d) {
+    return key(String(d), String(d), { key: String(d), code: `Digit${d}` });
+  }
+  const kMinusKey = key('\u2212', 'Minus', { key: '-', code: 'Minus' });
+  const kPointKey = key('.', 'Point', { key: '.', code: 'Period' });
+
+  // The keys for what the game waits for, in the order they stand beside or below the screen.
+  function keysFor(request, layout) {
+    if (request.kind === kNumberLine) {
+      if (layout === 'beside') {
+        return [7, 8, 9, 4, 5, 6, 1, 2, 3].map(digitKey)
+            .concat([kMinusKey, digitKey(0), kPointKey, kEscapeKey, kBackspaceKey, kEnterKey]);
+      }
+      return [1, 2, 3, 4, 5, 6, 7, 8, 9, 0].map(digitKey)
+          .concat([kMinusKey, kPointKey, kEscapeKey, kBackspaceKey, kEnterKey]);
+    }
+    if (request.kind === kTextLine) return [kEscapeKey, kBackspaceKey, kEnterKey];
+    if (request.kind === kSingleKey) {
+      if (request.choices.length === 0) {
+        return [key('Go on', 'Go on', { key: 'Enter', code: 'Enter' }, true)];
+      }
+      return [...request.choices].map((letter) =>
+        key(letter, letter, { key: letter, code: `Key${letter}`, shift: true }));
+    }
+    return [];
+  }
+
+  let shownRequest = null;
+  let shownLayout = null;
+  function showKeys(request) {
+    const layout = document.body.dataset.layout;
+    const typing = request.kind === kTextLine;
+    const fresh = request !== shownRequest;
+    if (fresh || layout !== shownLayout) {
+      shownRequest = request;
+      shownLayout = layout;
+      keysBox.replaceChildren(...keysFor(request, layout).map((k) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'key' + (k.wide ? ' wide' : '') + (k.label.length > 2 ? ' word' : '');
+        button.textContent = k.label;
+        button.setAttribute('aria-label', k.name);
+        // Taps and clicks leave the focus where it is (on the text field while typing).
+        button.addEventListener('pointerdown', (event) => event.preventDefault());
+        button.addEventListener('click', () => {
+          host.speaker.start();
+          // Text still being composed is committed (and sent) before the line ends.
+          if (typing && k.event.key === 'Enter') typingInput.blur();
+          host.pushKey({ key: k.event.key, code: k.event.code, shift: !!k.event.shift });
+          if (typing && k.event.key === 'Enter') clearTyping();
+          if (typing && k.event.key === 'Escape') clearTyping();
+          if (typing && k.event.key === 'Backspace') {
+            // The game's line lost its last character: so does the field's mirror of it.
+            const chars = [...typedValue];
+            chars.pop();
+            typedValue = chars.join('');
+            typingInput.value = typedValue;
+          }
+        });
+        return button;
+      }));
+      keysBox.dataset.kind = ['key', 'number', 'text'][request.kind] || 'none';
+    }
+    const wasTyping = !typingForm.hidden;
+    typingForm.hidden = !typing || layout === 'plain';
+    if (typing && !typingForm.hidden && (fresh || !wasTyping)) {
+      clearTyping();
+      typingInput.focus({ preventScroll: true });  // raises the soft keyboard where it may
+    } else if (!typing && wasTyping) {
+      clearTyping();
+      typingInput.blur();
+    }
+  }
+  host.onRequest = (request) => showKeys(request);
+
+  function setKeysShown(shown) {
+    keysWanted.shown = shown;
+    keysWanted.decided = true;
+    fit();
+  }
+  showKeysButton.addEventListener('pointerdown', (event) => event.preventDefault());
+  showKeysButton.addEventListener('click', () => setKeysShown(!keysWanted.shown));
 
   // --- Fitting the screen to the page -------------------------------------------------------
 
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = screenBox.clientWidth * ratio;
-    const height = screenBox.clientHeight * ratio;
-    // The largest whole multiple that fits keeps the pixels sharp; a smaller box shrinks it.
-    let scale = Math.floor(Math.min(width / kFrameWidth, height / kFrameHeight));
-    let shownWidth;
-    let shownHeight;
-    if (scale >= 1) {
-      shownWidth = kFrameWidth * scale;
-      shownHeight = kFrameHeight * scale;
-    } else {
-      scale = Math.min(width / kFrameWidth, height / kFrameHeight);
-      shownWidth = Math.floor(kFrameWidth * scale);
-      shownHeight = Math.floor(kFrameHeight * scale);
+  const kKeysBelowPx = 200;
+  let shownPart = kWholeFrame;
+  let deviceScale = 1;
+
+  // The part of the frame and its size in CSS pixels that fit a box, with rows of at least
+  // kMinRowPx; null when no part fits so.
+  function bestFit(width, height) {
+    for (const part of [kWholeFrame, kTextArea]) {
+      const scale = Math.min(width / part.width, height / part.height);
+      // The whole frame while its rows are comfortable; else the text area.
+      if (scale * kCellHeight >= (part === kWholeFrame ? 16 : kMinRowPx)) return { part, scale };
     }
-    canvas.style.width = `${shownWidth / ratio}px`;
-    canvas.style.height = `${shownHeight / ratio}px`;
+    return null;
   }
+
+  function fit() {
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    const touchKeys = keysWanted.decided ? keysWanted.shown : kTouchScreen;
+    keysWanted.shown = touchKeys;
+    showKeysButton.textContent = touchKeys ? 'Hide keys' : 'Show keys';
+    showKeysButton.setAttribute('aria-pressed', String(touchKeys));
+    let layout = 'plain';
+    if (touchKeys) layout = width > height ? 'beside' : 'below';
+    document.body.dataset.layout = layout;
+    showKeys(host.request);
+
+    // The box the screen may take: all but the side panel's least room.
+    const side = document.getElementById('side');
+    let boxWidth = width;
+    let boxHeight = height;
+    if (layout === 'beside') boxWidth = width - side.offsetWidth;
+    else if (layout === 'below') boxHeight = height - kKeysBelowPx;  // two rows of keys and the bar
+    else boxHeight = height - side.offsetHeight;
+    const found = bestFit(boxWidth, boxHeight);
+    // A soft keyboard that shrinks the page while a name is typed: the screen stays as it was
+    // (hiding the text field would close the keyboard again).
+    if (!found && document.activeElement === typingInput) return;
+    rotateBox.hidden = found !== null;
+    canvas.hidden = found === null;
+    document.body.classList.toggle('rotate', found === null);
+    if (!found) {
+      document.getElementById('rotate-text').textContent = width < height
+        ? 'Turn the device sideways to play. The game waits for you.'
+        : 'Make the window larger to play. The game waits for you.';
+      return;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    let scale = found.scale * ratio;  // device pixels a frame pixel
+    // A whole multiple that keeps nearly all the size keeps every pixel a square block.
+    if (Math.floor(scale) >= 1 && Math.floor(scale) / scale >= 0.95) scale = Math.floor(scale);
+    shownPart = found.part;
+    deviceScale = scale;
+    canvas.width = Math.round(shownPart.width * scale);
+    canvas.height = Math.round(shownPart.height * scale);
+    canvas.style.width = `${canvas.width / ratio}px`;
+    canvas.style.height = `${canvas.height / ratio}px`;
+    if (layout === 'below') screenBox.style.height = `${Math.ceil(canvas.height / ratio) + 8}px`;
+    else screenBox.style.height = '';
+    dirty = null;
+    paintAll = true;
+    paint();
+  }
+
+  // Draws the shown part of the frame on the canvas, where it changed: whole multiples pixel for
+  // pixel; any other size from the next whole multiple up, smoothed down, so that the glyphs
+  // stay crisp. `dirty` is a rectangle of the frame (all of it after a new fit).
+  let dirty = null;
+  function paint() {
+    const part = shownPart;
+    const area = dirty || kWholeFrame;
+    dirty = null;
+    // The changed rectangle in the shown part's pixels, one pixel wider all round for the
+    // smoothing's reach.
+    const left = Math.max(0, area.x - part.x - 1);
+    const top = Math.max(0, area.y - part.y - 1);
+    const right = Math.min(part.width, area.x + area.width - part.x + 1);
+    const bottom = Math.min(part.height, area.y + area.height - part.y + 1);
+    if (right <= left || bottom <= top) return;
+    const scale = deviceScale;
+    if (Number.isInteger(scale)) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(frame, part.x + left, part.y + top, right - left, bottom - top,
+                        left * scale, top * scale, (right - left) * scale, (bottom - top) * scale);
+      return;
+    }
+    const whole = Math.ceil(scale);
+    if (enlarged.width !== part.width * whole || enlarged.height !== part.height * whole) {
+      enlarged.width = part.width * whole;
+      enlarged.height = part.height * whole;
+      paintAll = true;
+    }
+    const enlargedContext = enlarged.getContext('2d', { alpha: false });
+    enlargedContext.imageSmoothingEnabled = false;
+    const [el, et, er, eb] = paintAll ? [0, 0, part.width, part.height] : [left, top, right, bottom];
+    paintAll = false;
+    enlargedContext.drawImage(frame, part.x + el, part.y + et, er - el, eb - et,
+                              el * whole, et * whole, (er - el) * whole, (eb - et) * whole);
+    // Whole device pixels of the canvas, and exactly the part of the enlarged frame they show.
+    const x0 = Math.floor(left * scale);
+    const y0 = Math.floor(top * scale);
+    const x1 = Math.min(canvas.width, Math.ceil(right * scale));
+    const y1 = Math.min(canvas.height, Math.ceil(bottom * scale));
+    const ratio = whole / scale;
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(enlarged, x0 * ratio, y0 * ratio, (x1 - x0) * ratio, (y1 - y0) * ratio,
+                      x0, y0, x1 - x0, y1 - y0);
+  }
+  let paintAll = true;
+  let paintPending = false;
+  host.onDraw = (x, y, w, h) => {
+    if (dirty) {
+      const right = Math.max(dirty.x + dirty.width, x + w);
+      const bottom = Math.max(dirty.y + dirty.height, y + h);
+      dirty.x = Math.min(dirty.x, x);
+      dirty.y = Math.min(dirty.y, y);
+      dirty.width = right - dirty.x;
+      dirty.height = bottom - dirty.y;
+    } else {
+      dirty = { x, y, width: w, height: h };
+    }
+    if (paintPending) return;
+    paintPending = true;
+    requestAnimationFrame(() => {
+      paintPending = false;
+      paint();
+    });
+  };
   window.addEventListener('resize', fit);
+  window.addEventListener('orientationchange', fit);
   document.addEventListener('fullscreenchange', fit);
-  fit();
 
   const fullScreenButton = document.getElementById('fullscreen');
   if (!document.fullscreenEnabled) fullScreenButton.hidden = true;
   fullScreenButton.addEventListener('click', () => {
     fullScreenButton.blur();  // Enter and Space belong to the game, not to the button
     if (document.fullscreenElement) document.exitFullscreen();
-    else screenBox.requestFullscreen().catch(() => {});
+    else document.getElementById('app').requestFullscreen().catch(() => {});
   });
   document.getElementById('again').addEventListener('click', () => window.location.reload());
+
+  // --- The screen as text -------------------------------------------------------------------
+
+  // The 25 rows in the accessibility tree, and what the game wrote since it last waited said
+  // through the polite live region: rows that changed, but not the echo of keys just typed
+  // (a screen reader speaks those itself).
+  const rowElements = [];
+  const shownRows = [];
+  for (let r = 0; r < 25; r += 1) {
+    const element = document.createElement('div');
+    rowsBox.append(element);
+    rowElements.push(element);
+    shownRows.push(' '.repeat(80));
+  }
+  host.onCells = (typed) => {
+    const said = [];
+    for (let r = 0; r < 25; r += 1) {
+      const text = host.rowText(r);
+      const before = shownRows[r];
+      if (text === before) continue;
+      shownRows[r] = text;
+      rowElements[r].textContent = text.trimEnd();
+      // The echo: no more cells of the cursor's row changed than keys were typed.
+      let changed = 0;
+      for (let c = 0; c < text.length; c += 1) if (text[c] !== before[c]) changed += 1;
+      const echo = typed > 0 && r === host.cursor.row - 1 && changed <= typed;
+      if (!echo && text.trim() !== '') said.push(text.trim().replace(/\s{2,}/g, '  '));
+    }
+    if (said.length > 0) saidBox.textContent = said.join('\n');
+  };
 
   // --- The test hook ------------------------------------------------------------------------
 
@@ -331,6 +694,10 @@
     get cursor() { return { ...host.cursor }; },
     get firstDrawMs() { return host.firstDrawMs; },
     get tones() { return host.speaker.log.map((t) => ({ ...t })); },
+    get request() { return { ...host.request }; },
+    get shown() {
+      return { part: { ...shownPart }, scale: deviceScale, layout: document.body.dataset.layout };
+    },
     now() { return host.clock.now(); },
     text() {
       const rows = [];
@@ -342,10 +709,20 @@
       return rows;
     },
     attribute(row, column) { return host.cellBytes[((row - 1) * 80 + column - 1) * 2 + 1]; },
+    // The frame as the renderer drew it (704 x 528 RGBA).
+    frame(x = 0, y = 0, w = kFrameWidth, h = kFrameHeight) {
+      return frameContext.getImageData(x, y, w, h).data;
+    },
   };
 
   // --- Start --------------------------------------------------------------------------------
 
+  fit();
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    // Every file of the site for use with no network (service-worker.js).
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
+  if (kTouchScreen) hint.textContent = 'Tap the keys to play. The first tap turns the sound on.';
   host.state = 'running';
   createZorbley({ host }).catch((error) => {
     host.state = 'failed';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker on the audio thread: tone changes arrive as [frame, divisor] pairs, each taking
 // effect on its own frame of the audio clock; the band-limited square wave comes from the
 // speaker module (speaker.wasm), the same synthesiser as the desktop sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The least a program can do to echo a key: raw mode, wait, read, write back. The figures
 // program times it beside the game and the kernel's own echo, to show what waking a program
 // for a key costs on the machine at hand.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds and runs the terminal platform's benchmark on the optimised build.
 # Usage: bench/platform/run.sh [seconds to wait idle, default 30]
 set -eu

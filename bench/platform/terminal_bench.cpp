@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Figures of the terminal platform, measured on the real program in a pseudo-terminal, each
 // without a sound device and with one (SDL's dummy driver stands in for a sound card):
 //   start to first screen; CPU and wake-ups while waiting at a menu and during a pause;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker on a sound device that is open only while there is something to play.
 //
 // An open audio device wakes its thread every period to render, silence or not: at an idle

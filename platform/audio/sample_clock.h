@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the speaker's units fall on the sample clock. Unit k starts at sample
 // floor(k x rate x 2048 / 1193182); the remainder is carried from unit to unit, so no unit is
 // cut short and a tune of any length keeps time to the sample.

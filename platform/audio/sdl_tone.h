@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker on an SDL audio device (audio subsystem only): 48 kHz, mono, signed 16-bit, open
 // only while there is something to play (see DeviceSpeaker). The sound queue's player runs in
 // the device's callback on the sample clock. Muted or without any sound output, drive()

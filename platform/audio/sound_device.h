@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A sound device as the speaker sees it (the SDL module makes the real one).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the real platform knows of sound output before it loads the sound library: whether any
 // could be there.
 #pragma once

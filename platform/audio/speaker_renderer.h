@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the sound queue's player on the sample clock and renders the speaker: each unit starts
 // at its own sample (see UnitClock) and a change of tone takes effect on that sample.
 #pragma once

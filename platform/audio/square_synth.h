@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's square wave as samples: band-limited edges (a windowed-sinc step added at the
 // exact time of each edge), continuous phase across changes of pitch, a short raised-cosine
 // fade at the start and end of a tone, and a high-pass that keeps the output free of DC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's two clocks, read the same way by every front end: a monotonic count for
 // answer times and pauses, and the local time of day in clock ticks for the seed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Exact conversions between nanoseconds and the timer's periods and ticks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless platform the tests run on: an in-memory display, scripted keys, a recording tone
 // generator and a virtual clock. Waiting advances virtual time, so no test sleeps.
 #pragma once
@@ -32,6 +33,14 @@ struct ProgramTerminated : std::runtime_error {
 
 class VirtualClock;
 
+// What the game told the key source it waits for (KeyRequest, with its letters kept).
+struct RecordedRequest {
+  KeyRequest::Kind kind = KeyRequest::Kind::SingleKey;
+  std::string choices;
+  bool anyKey = true;
+  bool operator==(const RecordedRequest&) const = default;
+};
+
 // Keys typed by a script. Delays between them are virtual time.
 class ScriptedKeys final : public KeySource {
  public:
@@ -55,6 +64,11 @@ class ScriptedKeys final : public KeySource {
 
   std::optional<Key> pollKey() override;
   void awaitingKey() override;
+  void expect(const KeyRequest& request) override {
+    requests_.push_back({request.kind, std::string(request.choices), request.anyKey});
+  }
+  // Every request so far, oldest first.
+  const std::vector<RecordedRequest>& requests() const { return requests_; }
 
  private:
   enum class Kind { Press, Pause, Think };
@@ -69,6 +83,7 @@ class ScriptedKeys final : public KeySource {
   Instant lastDelivery_ = 0;
   std::size_t delivered_ = 0;
   bool awaiting_ = false;
+  std::vector<RecordedRequest> requests_;
 };
 
 // Virtual time: waits jump straight to their deadline or to the next scripted key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as Unicode: the picture each screen byte shows, and the byte a typed character
 // stands for. Plain C++, shared by the window and the web page.
 #pragma once

@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/render/font.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string_view>
 #include <utility>
 
@@ -12,10 +11,6 @@
 namespace zorbley::render {
 
 namespace {
-
-constexpr std::string_view kFontFile = "unifont/unifont.hex";
-constexpr std::string_view kSystemDataDir = "/usr/share";
-constexpr std::string_view kDefaultDataDirs = "/usr/local/share:/usr/share";
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -129,65 +124,6 @@ FontLoad parseUnifontHex(std::istream& in) {
   }
   result.font = font;
   return result;
-}
-
-std::vector<std::string> fontSearchPath(const char* dataHome, const char* dataDirs,
-                                        const char* home) {
-  std::vector<std::string> path;
-  const auto add = [&path](std::string_view dir) {
-    if (dir.empty() || dir.front() != '/') return;  // relative entries are ignored, as XDG says
-    std::string file(dir);
-    if (file.back() != '/') file += '/';
-    file += kFontFile;
-    for (const std::string& known : path) {
-      if (known == file) return;
-    }
-    path.push_back(file);
-  };
-  if (dataHome != nullptr && *dataHome != '\0') {
-    add(dataHome);
-  } else if (home != nullptr && *home != '\0') {
-    add(std::string(home) + "/.local/share");
-  }
-  std::string_view dirs = (dataDirs != nullptr && *dataDirs != '\0') ? dataDirs : kDefaultDataDirs;
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    add(dirs.substr(0, colon));
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-  }
-  add(kSystemDataDir);
-  return path;
-}
-
-FontLoad loadFont(const std::optional<std::string>& file) {
-  const auto fromFile = [](const std::string& path, std::ifstream& in) {
-    FontLoad load = parseUnifontHex(in);
-    load.path = path;
-    if (!load.font) load.error = "the font file " + path + " cannot be used: " + load.error;
-    return load;
-  };
-  if (file) {
-    std::ifstream in(*file);
-    if (!in) {
-      FontLoad load;
-      load.error = "the font file " + *file + " cannot be read";
-      return load;
-    }
-    return fromFile(*file, in);
-  }
-  const std::vector<std::string> path = fontSearchPath(
-      std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"));
-  for (const std::string& candidate : path) {
-    std::ifstream in(candidate);
-    if (in) return fromFile(candidate, in);
-  }
-  FontLoad load;
-  load.error = "no font for the window: none of";
-  for (const std::string& candidate : path) load.error += " " + candidate;
-  load.error +=
-      " exists; install GNU Unifont (Debian's unifont package) or name a hex font "
-      "file with --font FILE";
-  return load;
 }
 
 }  // namespace zorbley::render

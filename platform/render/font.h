@@ -1,11 +1,6 @@
-// The 256 glyphs of the text screen, 8 x 16 pixels each, read from a GNU Unifont hex file.
-//
-// Where the font is looked for, first found wins (the usual XDG data directories):
-//   1. the file named with --font FILE (then nothing else is tried);
-//   2. $XDG_DATA_HOME/unifont/unifont.hex ($XDG_DATA_HOME defaults to ~/.local/share);
-//   3. <dir>/unifont/unifont.hex for each <dir> of $XDG_DATA_DIRS
-//      (default /usr/local/share:/usr/share);
-//   4. /usr/share/unifont/unifont.hex, where Debian's unifont package puts it.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The 256 glyphs of the text screen, 8 x 16 pixels each: GNU Unifont's, built into the program
+// (builtin_font.h), or read from a hex file named with --font FILE.
 #pragma once
 
 #include <array>
@@ -13,7 +8,6 @@
 #include <istream>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace zorbley::render {
 
@@ -39,13 +33,8 @@ struct FontLoad {
 // first of them, when the file lacks any of the other glyphs.
 FontLoad parseUnifontHex(std::istream& in);
 
-// The files tried when no file is named, in order, from the given environment values (each
-// may be null or empty).
-std::vector<std::string> fontSearchPath(const char* dataHome, const char* dataDirs,
-                                        const char* home);
-
-// The font from `file` when given, else from the first file of the search path that exists,
-// taking the path from the environment.
+// The font from `file` when given, else the built-in one (load_font.cpp, beside the built-in
+// glyphs, so that the glyph extractor needs only the parser).
 FontLoad loadFont(const std::optional<std::string>& file);
 
 }  // namespace zorbley::render

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws a text screen into an RGBA frame: the 640 x 400 text area of 80 x 25 cells of 8 x 16
 // pixels, framed by the border colour as a monitor's overscan. The whole frame has the 4:3
 // shape of the monitor, so any whole-multiple scaling of it keeps that shape. (The window shows

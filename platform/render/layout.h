@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the picture goes in a window or on a page.
 //
 // The text area of 640 x 400 pixels is shown as a 4:3 monitor showed it: its 400 scan lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a text display shows: the cells, the border colour and the cursor, as the console last
 // handed them over, and the blink timing of the text mode.
 #pragma once

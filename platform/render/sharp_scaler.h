@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stretches a picture to any size without blurring it and without uneven rows: the "sharp
 // bilinear" way. Each axis is first scaled up by the smallest whole multiple that reaches the
 // target size (every pixel becomes a block of equal copies), then smoothly down to the target.

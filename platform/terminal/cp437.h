@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437: the glyph of every screen byte, and the byte of a typed character.
 #pragma once
 

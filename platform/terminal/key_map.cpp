@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/terminal/key_map.h"
-
-#include <curses.h>
 
 #include <array>
 #include <string_view>
@@ -27,59 +26,79 @@ constexpr std::array<ScanRow, 48> kScanRows = {{
     {0x31, "nN"},  {0x32, "mM"}, {0x33, ",<"}, {0x34, ".>"}, {0x35, "/?"},  {0x39, " "},
 }};
 
-struct SpecialKey {
-  int code;
+// The terminfo names of the special keys.
+constexpr std::array<KeyCapability, 46> kKeyCapabilities = {{
+    {"kcuu1", keys::kUp},
+    {"kcud1", keys::kDown},
+    {"kcub1", keys::kLeft},
+    {"kcuf1", keys::kRight},
+    {"khome", keys::kHome},
+    {"kend", keys::kEnd},
+    {"kich1", keys::kInsert},
+    {"kdch1", keys::kDelete},
+    {"kpp", keys::kPageUp},
+    {"knp", keys::kPageDown},
+    {"ka1", keys::kHome},
+    {"ka3", keys::kPageUp},
+    {"kc1", keys::kEnd},
+    {"kc3", keys::kPageDown},
+    {"kbs", keys::kBackspace},
+    {"kent", keys::kEnter},
+    {"kcbt", Key{0, 0x0F}},
+    {"kb2", Key{0, 76}},
+    {"kf1", keys::function(1)},
+    {"kf2", keys::function(2)},
+    {"kf3", keys::function(3)},
+    {"kf4", keys::function(4)},
+    {"kf5", keys::function(5)},
+    {"kf6", keys::function(6)},
+    {"kf7", keys::function(7)},
+    {"kf8", keys::function(8)},
+    {"kf9", keys::function(9)},
+    {"kf10", keys::function(10)},
+    {"kf11", keys::function(11)},
+    {"kf12", keys::function(12)},
+    {"kf13", Key{0, 84}},
+    {"kf14", Key{0, 85}},
+    {"kf15", Key{0, 86}},
+    {"kf16", Key{0, 87}},
+    {"kf17", Key{0, 88}},
+    {"kf18", Key{0, 89}},
+    {"kf19", Key{0, 90}},
+    {"kf20", Key{0, 91}},
+    {"kf21", Key{0, 92}},
+    {"kf22", Key{0, 93}},
+    {"kf23", Key{0, 135}},
+    {"kf24", Key{0, 136}},
+    {"kLFT", keys::kLeft},
+    {"kRIT", keys::kRight},
+    {"kHOM", keys::kHome},
+    {"kEND", keys::kEnd},
+}};
+
+struct XtermKey {
+  std::string_view bytes;
   Key key;
 };
 
-// Keys the terminal library decodes from escape sequences. Shifted F1-F12 arrive as F13-F24.
-const std::array<SpecialKey, 46> kSpecialKeys = {{
-    {KEY_UP, keys::kUp},
-    {KEY_DOWN, keys::kDown},
-    {KEY_LEFT, keys::kLeft},
-    {KEY_RIGHT, keys::kRight},
-    {KEY_HOME, keys::kHome},
-    {KEY_END, keys::kEnd},
-    {KEY_IC, keys::kInsert},
-    {KEY_DC, keys::kDelete},
-    {KEY_PPAGE, keys::kPageUp},
-    {KEY_NPAGE, keys::kPageDown},
-    {KEY_A1, keys::kHome},
-    {KEY_A3, keys::kPageUp},
-    {KEY_C1, keys::kEnd},
-    {KEY_C3, keys::kPageDown},
-    {KEY_BACKSPACE, keys::kBackspace},
-    {KEY_ENTER, keys::kEnter},
-    {KEY_BTAB, Key{0, 0x0F}},
-    {KEY_B2, Key{0, 76}},
-    {KEY_F(1), keys::function(1)},
-    {KEY_F(2), keys::function(2)},
-    {KEY_F(3), keys::function(3)},
-    {KEY_F(4), keys::function(4)},
-    {KEY_F(5), keys::function(5)},
-    {KEY_F(6), keys::function(6)},
-    {KEY_F(7), keys::function(7)},
-    {KEY_F(8), keys::function(8)},
-    {KEY_F(9), keys::function(9)},
-    {KEY_F(10), keys::function(10)},
-    {KEY_F(11), keys::function(11)},
-    {KEY_F(12), keys::function(12)},
-    {KEY_F(13), Key{0, 84}},
-    {KEY_F(14), Key{0, 85}},
-    {KEY_F(15), Key{0, 86}},
-    {KEY_F(16), Key{0, 87}},
-    {KEY_F(17), Key{0, 88}},
-    {KEY_F(18), Key{0, 89}},
-    {KEY_F(19), Key{0, 90}},
-    {KEY_F(20), Key{0, 91}},
-    {KEY_F(21), Key{0, 92}},
-    {KEY_F(22), Key{0, 93}},
-    {KEY_F(23), Key{0, 135}},
-    {KEY_F(24), Key{0, 136}},
-    {KEY_SLEFT, keys::kLeft},
-    {KEY_SRIGHT, keys::kRight},
-    {KEY_SHOME, keys::kHome},
-    {KEY_SEND, keys::kEnd},
+constexpr std::array<XtermKey, 41> kXtermKeys = {{
+    {"\x1b[A", keys::kUp},         {"\x1b[B", keys::kDown},        {"\x1b[C", keys::kRight},
+    {"\x1b[D", keys::kLeft},       {"\x1bOA", keys::kUp},          {"\x1bOB", keys::kDown},
+    {"\x1bOC", keys::kRight},      {"\x1bOD", keys::kLeft},        {"\x1b[H", keys::kHome},
+    {"\x1b[F", keys::kEnd},        {"\x1bOH", keys::kHome},        {"\x1bOF", keys::kEnd},
+    {"\x1b[1~", keys::kHome},      {"\x1b[4~", keys::kEnd},        {"\x1b[7~", keys::kHome},
+    {"\x1b[8~", keys::kEnd},       {"\x1b[2~", keys::kInsert},     {"\x1b[3~", keys::kDelete},
+    {"\x1b[5~", keys::kPageUp},    {"\x1b[6~", keys::kPageDown},   {"\x1bOP", keys::function(1)},
+    {"\x1bOQ", keys::function(2)}, {"\x1bOR", keys::function(3)},  {"\x1bOS", keys::function(4)},
+    {"\x1b[11~", keys::function(1)},  {"\x1b[12~", keys::function(2)},
+    {"\x1b[13~", keys::function(3)},  {"\x1b[14~", keys::function(4)},
+    {"\x1b[15~", keys::function(5)},  {"\x1b[17~", keys::function(6)},
+    {"\x1b[18~", keys::function(7)},  {"\x1b[19~", keys::function(8)},
+    {"\x1b[20~", keys::function(9)},  {"\x1b[21~", keys::function(10)},
+    {"\x1b[23~", keys::function(11)}, {"\x1b[24~", keys::function(12)},
+    {"\x1b[[A", keys::function(1)},   {"\x1b[[B", keys::function(2)},
+    {"\x1b[[C", keys::function(3)},   {"\x1b[[D", keys::function(4)},
+    {"\x1b[[E", keys::function(5)},
 }};
 
 // Control characters with a key of their own; Ctrl with a letter gives 1-26 otherwise.
@@ -129,11 +148,13 @@ TranslatedKey translateCharacter(char32_t character) {
   return {KeyAction::Deliver, Key{*byte, scan}};
 }
 
-TranslatedKey translateKeyCode(int code) {
-  for (const SpecialKey& special : kSpecialKeys) {
-    if (special.code == code) return {KeyAction::Deliver, special.key};
-  }
-  return {};
+std::span<const KeyCapability> keyCapabilities() { return kKeyCapabilities; }
+
+std::vector<KeySequence> xtermKeySequences() {
+  std::vector<KeySequence> sequences;
+  sequences.reserve(kXtermKeys.size());
+  for (const XtermKey& known : kXtermKeys) sequences.push_back({std::string(known.bytes), known.key});
+  return sequences;
 }
 
 }  // namespace zorbley::terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 16 text colours on the colours a terminal has.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/terminal/screen_writer.h"
 
 #include <curses.h>
@@ -12,6 +13,7 @@
 extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whose macros clash
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/notice.h"
 
 namespace zorbley::terminal {
 
@@ -19,13 +21,6 @@ namespace {
 
 // Rows of cells are compared as bytes.
 static_assert(std::has_unique_object_representations_v<Cell>);
-
-// Notice lines for a terminal too small for the screen.
-std::array<std::string, 3> noticeLines(int lines, int columns) {
-  return {"Zorbley needs a terminal of at least 80 x 25.",
-          "This one is " + std::to_string(columns) + " x " + std::to_string(lines) + ".",
-          "Please make it larger."};
-}
 
 std::string* gControlOut = nullptr;
 int appendControl(int byte) {
@@ -91,23 +86,23 @@ void ScreenWriter::forget() {
 }
 
 void ScreenWriter::leave() {
-  emitControl(caps_.resetAttributes.c_str());
-  emitControl(caps_.showCursor.c_str());
+  control(caps_.resetAttributes.c_str());
+  control(caps_.showCursor.c_str());
   penKnown_ = false;
   cursorVisible_ = -1;
 }
 
-void ScreenWriter::emitControl(const char* control) {
-  if (control == nullptr || *control == '\0') return;
+void ScreenWriter::control(const char* text) {
+  if (text == nullptr || *text == '\0') return;
   // Through tputs: it turns the padding marks of older terminals into delays.
   gControlOut = &out_;
-  tputs(control, 1, appendControl);
+  tputs(text, 1, appendControl);
   gControlOut = nullptr;
 }
 
 void ScreenWriter::emitParameter(const std::string& capability, int value) {
   if (capability.empty()) return;
-  emitControl(tiparm(capability.c_str(), value));
+  control(tiparm(capability.c_str(), value));
 }
 
 void ScreenWriter::moveTo(int row, int column) {
@@ -121,13 +116,13 @@ void ScreenWriter::moveTo(int row, int column) {
     const std::size_t left = back * caps_.cursorLeft.size();
     if (left > 3) address = tiparm(caps_.cursorAddress.c_str(), row, column);
     if (left <= 3 || left < std::strlen(address)) {
-      for (std::size_t i = 0; i < back; ++i) emitControl(caps_.cursorLeft.c_str());
+      for (std::size_t i = 0; i < back; ++i) control(caps_.cursorLeft.c_str());
       atColumn_ = column;
       return;
     }
   }
   if (address == nullptr) address = tiparm(caps_.cursorAddress.c_str(), row, column);
-  emitControl(address);
+  control(address);
   atRow_ = row;
   atColumn_ = column;
 }
@@ -168,12 +163,12 @@ void ScreenWriter::usePen(const Pen& pen) {
                               (pen_.foreground >= 0 && pen.foreground < 0) ||
                               (pen_.background >= 0 && pen.background < 0);
   if (dropsAttribute) {
-    emitControl(caps_.resetAttributes.c_str());
+    control(caps_.resetAttributes.c_str());
     pen_ = Pen{};
   }
-  if (pen.bold && !pen_.bold) emitControl(caps_.bold.c_str());
-  if (pen.blink && !pen_.blink) emitControl(caps_.blink.c_str());
-  if (pen.reverse && !pen_.reverse) emitControl(caps_.reverse.c_str());
+  if (pen.bold && !pen_.bold) control(caps_.bold.c_str());
+  if (pen.blink && !pen_.blink) control(caps_.blink.c_str());
+  if (pen.reverse && !pen_.reverse) control(caps_.reverse.c_str());
   if (pen.foreground >= 0 && pen.foreground != pen_.foreground) {
     emitParameter(caps_.setForeground, pen.foreground);
   }
@@ -199,16 +194,16 @@ void ScreenWriter::put(int row, int column, const Pen& pen, char32_t glyph) {
 
 void ScreenWriter::showCursor(bool shown) {
   if (cursorVisible_ == static_cast<int>(shown)) return;
-  emitControl(shown ? caps_.showCursor.c_str() : caps_.hideCursor.c_str());
+  control(shown ? caps_.showCursor.c_str() : caps_.hideCursor.c_str());
   cursorVisible_ = shown ? 1 : 0;
 }
 
 void ScreenWriter::clearAll(const Pen& pen) {
-  emitControl(caps_.resetAttributes.c_str());
+  control(caps_.resetAttributes.c_str());
   pen_ = Pen{};
   penKnown_ = true;
   usePen(pen);
-  emitControl(caps_.clearScreen.c_str());
+  control(caps_.clearScreen.c_str());
   atRow_ = atColumn_ = -1;
   shownValid_ = false;
 }
@@ -227,20 +222,20 @@ void ScreenWriter::fillMargins(int border, bool afterClear) {
     for (int y = 0; y < lines_; ++y) {
       if (y < top || y >= top + kRows) {
         moveTo(y, 0);
-        emitControl(caps_.clearToEnd.c_str());
+        control(caps_.clearToEnd.c_str());
         continue;
       }
       if (left > 0) {
         if (!caps_.clearToStart.empty()) {
           moveTo(y, left - 1);
-          emitControl(caps_.clearToStart.c_str());
+          control(caps_.clearToStart.c_str());
         } else {
           for (int x = 0; x < left; ++x) put(y, x, pen, U' ');
         }
       }
       if (left + kColumns < columns_) {
         moveTo(y, left + kColumns);
-        emitControl(caps_.clearToEnd.c_str());
+        control(caps_.clearToEnd.c_str());
       }
     }
     return;
@@ -259,7 +254,7 @@ void ScreenWriter::fillMargins(int border, bool afterClear) {
 
 void ScreenWriter::drawNotice() {
   clearAll(Pen{});
-  const auto lines = noticeLines(lines_, columns_);
+  const std::vector<std::string> lines = tooSmallNotice(lines_, columns_);
   const int top = std::max(0, (lines_ - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int row = top + static_cast<int>(i);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes that draw the game's screen on a text terminal: only the cells that changed since
 // the last draw, with the terminal's own control strings, the cursor moved the shortest known
 // way, and the margins of a larger terminal erased a row at a time where the terminal erases
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/terminal/palette.h"
@@ -59,6 +61,10 @@ class ScreenWriter {
   // The pen back to the terminal's default and the cursor shown: before the terminal is left.
   void leave();
 
+  // Appends a control string of the terminal's (through tputs, for the padding of older
+  // terminals); none when null or empty.
+  void control(const char* text);
+
   // The bytes waiting to be written; the caller writes and clears them.
   std::string& out() { return out_; }
 
@@ -81,7 +87,6 @@ class ScreenWriter {
   void put(int row, int column, const Pen& pen, char32_t glyph);
   void moveTo(int row, int column);
   void showCursor(bool shown);
-  void emitControl(const char* control);
   void emitParameter(const std::string& capability, int value);
 
   Capabilities caps_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/terminal/terminal.h"
 
 #include <curses.h>
@@ -17,71 +18,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string_view>
 
 #include "platform/clock/system_clock.h"
 #include "platform/clock/time_math.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_map.h"
+#include "platform/terminal/notice.h"
+#include "platform/terminal/signals.h"
 
 namespace zorbley::terminal {
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;
+// How long bytes that may begin a longer sequence (a lone Esc among them) wait for the rest.
+constexpr std::int64_t kEscapeDelayNs = 50'000'000;
 
-// Set by the signal handlers, read on the game's thread.
-volatile std::sig_atomic_t gLeaveSignal = 0;
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gSuspend = 0;
-volatile std::sig_atomic_t gContinued = 0;
-volatile std::sig_atomic_t gWakeFd = -1;
+// Mouse reports (every mode and encoding) and focus reports off: a program that crashed with
+// them on would otherwise have clicks typed into the game. Left off at the end, on purpose.
+constexpr std::string_view kReportsOff =
+    "\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1016l\x1b[?1004l";
 
-void onSignal(int signal) {
-  const int savedErrno = errno;
-  switch (signal) {
-    case SIGWINCH:
-      gResized = 1;
-      break;
-    case SIGTSTP:
-      gSuspend = 1;
-      break;
-    case SIGCONT:
-      gContinued = 1;
-      break;
-    default:
-      if (gLeaveSignal == 0) gLeaveSignal = signal;
-  }
-  const int fd = gWakeFd;
-  if (fd >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
-  }
-  errno = savedErrno;
+// The reason a start failed for want of a resource, if that was it.
+std::optional<std::string> exhausted(int error) {
+  if (error == EMFILE || error == ENFILE) return "too many open files";
+  if (error == ENOMEM) return "out of memory";
+  return std::nullopt;
 }
-
-struct ExtraKey {
-  const char* sequence;
-  int code;
-};
-const ExtraKey kExtraKeys[] = {
-    {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
-    {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
-    {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1b[H", KEY_HOME},
-    {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
-    {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[7~", KEY_HOME},
-    {"\x1b[8~", KEY_END},    {"\x1b[2~", KEY_IC},     {"\x1b[3~", KEY_DC},
-    {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},  {"\x1bOP", KEY_F(1)},
-    {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
-    {"\x1b[11~", KEY_F(1)},  {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},
-    {"\x1b[14~", KEY_F(4)},  {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},
-    {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},
-    {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
-    {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},   {"\x1b[[C", KEY_F(3)},
-    {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},
-};
-
-constexpr std::array<int, 6> kCaughtSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 
 bool utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
@@ -98,54 +63,68 @@ Terminal::Terminal() : epochNs_(clock::monotonicNanoseconds()) {}
 Terminal::~Terminal() { restore(); }
 
 bool Terminal::start(std::string& whyNot) {
+  try {
+    return takeOver(whyNot);
+  } catch (const std::bad_alloc&) {
+    whyNot = "cannot start: out of memory";
+    restore();
+    return false;
+  }
+}
+
+bool Terminal::takeOver(std::string& whyNot) {
+  const auto fail = [&](std::string reason) {
+    whyNot = std::move(reason);
+    restore();
+    return false;
+  };
   // Saved first, so it is put back last.
   struct termios original {};
-  if (tcgetattr(STDIN_FILENO, &original) == 0) {
-    undo_.emplace_back([original] { tcsetattr(STDIN_FILENO, TCSADRAIN, &original); });
+  const bool haveModes = tcgetattr(STDIN_FILENO, &original) == 0;
+  if (haveModes) {
+    // Once the terminal stops reading, waiting for the output to drain would never end.
+    undo_.emplace_back(
+        [this, original] { tcsetattr(STDIN_FILENO, gone_ ? TCSANOW : TCSADRAIN, &original); });
   }
 
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    whyNot = "cannot create a pipe";
-    restore();
-    return false;
+    return fail("cannot start: " + exhausted(errno).value_or(std::strerror(errno)));
   }
   wakeRead_ = fds[0];
   wakeWrite_ = fds[1];
-  gWakeFd = fds[1];
+  setWakeDescriptor(fds[1]);
   undo_.emplace_back([this] {
-    gWakeFd = -1;
+    setWakeDescriptor(-1);
     ::close(wakeRead_);
     ::close(wakeWrite_.exchange(-1));
     wakeRead_ = -1;
   });
 
   // Our handlers go in before the terminal library starts, so it installs none of its own.
-  for (int signal : kCaughtSignals) {
-    struct sigaction old {};
-    sigaction(signal, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // e.g. started with nohup: keep it ignored
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(signal, &action, nullptr);
-    undo_.emplace_back([signal, old] { sigaction(signal, &old, nullptr); });
-  }
+  catchSignals(undo_);
 
   // The glyphs need a UTF-8 terminal; only the character type is taken from the locale.
   std::setlocale(LC_CTYPE, "");
   if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
+  errno = 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
+    // The library says only that it failed: a descriptor it could not open (to read the
+    // terminal's description) must not pass for an unknown terminal type.
+    std::optional<std::string> reason = exhausted(errno);
+    if (!reason) {
+      const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (probe < 0) reason = exhausted(errno);
+      if (probe >= 0) ::close(probe);
+    }
+    if (reason) return fail("cannot start: " + *reason);
     const char* term = std::getenv("TERM");
-    whyNot = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
-    restore();
-    return false;
+    return fail(std::string("cannot use the terminal type '") + (term ? term : "") + "'");
   }
   screen_ = screen;
-  // endwin() gives back the terminal's modes, the cursor and the normal screen.
+  // endwin() gives back the terminal's modes, the cursor, the keypad mode and the normal screen.
   undo_.emplace_back([this] {
     endwin();
     delscreen(static_cast<SCREEN*>(screen_));
@@ -155,51 +134,73 @@ bool Terminal::start(std::string& whyNot) {
   // Library messages (the sound system's among them) must not land on the screen.
   const int savedError = dup(STDERR_FILENO);
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (savedError >= 0 && devNull >= 0) {
-    dup2(devNull, STDERR_FILENO);
-    undo_.emplace_back([savedError] {
-      dup2(savedError, STDERR_FILENO);
-      ::close(savedError);
-    });
+  if (savedError < 0 || devNull < 0) {
+    const int error = errno;
+    if (savedError >= 0) ::close(savedError);
+    if (devNull >= 0) ::close(devNull);
+    return fail("cannot start: " + exhausted(error).value_or(std::strerror(error)));
   }
-  if (devNull >= 0) ::close(devNull);
+  dup2(devNull, STDERR_FILENO);
+  undo_.emplace_back([savedError] {
+    dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+  });
+  ::close(devNull);
 
   raw();
   noecho();
   nonl();
-  // Keys are read from a pad: reading never makes the library redraw anything. The screen is
-  // drawn by this class alone, cell by cell, with the terminal's own control strings.
-  input_ = newpad(1, 1);
-  if (input_ == nullptr) {
-    whyNot = "cannot set up the keyboard";
-    restore();
-    return false;
-  }
-  keypad(static_cast<WINDOW*>(input_), TRUE);
-  nodelay(static_cast<WINDOW*>(input_), TRUE);
-  meta(static_cast<WINDOW*>(input_), TRUE);
-  set_escdelay(kEscapeDelayMs);
-  // The sequences of terminals that ignore the keypad mode, or of another family.
-  for (const ExtraKey& extra : kExtraKeys) define_key(extra.sequence, extra.code);
+  // The library only sets the keypad mode (and puts it back at the end); keys are read and
+  // decoded by this class, and the screen is drawn by it alone, cell by cell, with the
+  // terminal's own control strings.
+  keypad(stdscr, TRUE);
   doupdate();  // the library's own start (alternate screen, keypad mode) goes out now
   writer_.emplace(Capabilities::fromTerminfo());
   depth_ = writer_->capabilities().depth;
   if (writer_->capabilities().cursorAddress.empty()) {
     const char* term = std::getenv("TERM");
-    whyNot = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
-    restore();
-    return false;
+    return fail(std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor");
   }
+  writer_->out().append(kReportsOff);
+  flush();
+
+  // The keys: the terminal's own strings first, then the common forms.
+  std::vector<KeySequence> sequences;
+  for (const KeyCapability& capability : keyCapabilities()) {
+    const std::string name(capability.name);
+    const char* value = tigetstr(const_cast<char*>(name.c_str()));
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) continue;
+    sequences.push_back({value, capability.key});
+  }
+  for (KeySequence& sequence : xtermKeySequences()) sequences.push_back(std::move(sequence));
+  decoder_ = std::make_unique<KeyDecoder>(sequences);
+
   // Before the library's end: our colours off, our hidden cursor shown again.
   undo_.emplace_back([this] {
     writer_->out().clear();
     writer_->leave();
     flush();
   });
+
+  // The last resort after a crash does what the steps above undo, with bytes made now.
+  if (haveModes) {
+    std::string saved;
+    writer_->out().swap(saved);
+    const auto text = [](const char* name) {
+      const char* value = tigetstr(const_cast<char*>(name));
+      return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+    };
+    writer_->leave();
+    writer_->control(text("rmkx"));
+    writer_->control(text("rmcup"));
+    writer_->out().swap(saved);
+    armLastResort(saved, original, undo_);
+  }
   lines_ = LINES;
   columns_ = COLS;
   writer_->setSize(lines_, columns_);
   started_ = true;
+  noteSize();
   return true;
 }
 
@@ -219,21 +220,58 @@ void Terminal::present(const Console& console, bool cursorShown) {
   cursorShown_ = cursorShown;
   actOnSignals();
   if (started_) draw(false);
+  hold();
 }
 
 void Terminal::flush() {
   std::string& out = writer_->out();
   std::size_t done = 0;
-  while (done < out.size()) {
+  while (done < out.size() && !gone_) {
     const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      break;
+    } else if (n < 0 && errno == EINTR) {
+      if (started_ && leaveSignal() != 0) break;  // the program ends: the rest need not go
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!awaitWritable()) break;
+    } else {
+      gone_ = true;  // the terminal is no more (closed, hung up)
     }
   }
   bytesWritten_ += done;
   out.clear();
+  if (gone_ && started_) leave(128 + SIGHUP);  // as a hang-up ends the program
+}
+
+// A terminal that stops reading: wait until it reads again, without spinning. While the game
+// runs the wait may take as long as it must, but a signal that ends the program ends it; once
+// the program is leaving, a second at most.
+bool Terminal::awaitWritable() {
+  for (;;) {
+    struct pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+    const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, started_ ? -1 : 1000);
+    if (ready == 0) return false;
+    if (ready < 0) {
+      if (errno != EINTR) return false;
+      if (started_ && leaveSignal() != 0) return false;
+      continue;
+    }
+    if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      gone_ = true;
+      return false;
+    }
+    if ((fds[0].revents & POLLOUT) != 0) return true;
+    if (wakeRead_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+      drainWake();
+      if (started_ && leaveSignal() != 0) return false;
+    }
+  }
+}
+
+void Terminal::drainWake() {
+  char drained[64];
+  while (wakeRead_ >= 0 && ::read(wakeRead_, drained, sizeof drained) > 0) {
+  }
 }
 
 void Terminal::draw(bool full) {
@@ -253,10 +291,39 @@ void Terminal::redrawAll() {
 void Terminal::resize() {
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    // Keys that came before the notice are the game's; only those typed at it are dropped.
+    if (!tooSmall() && (size.ws_row < kRows || size.ws_col < kColumns)) readInput(true);
     lines_ = size.ws_row;
     columns_ = size.ws_col;
   }
+  noteSize();
   redrawAll();
+}
+
+void Terminal::noteSize() {
+  const std::int64_t at = clock::monotonicNanoseconds();
+  if (tooSmall() && !holding_) {
+    holding_ = true;
+    heldSinceNs_ = at;
+  } else if (!tooSmall() && holding_) {
+    holding_ = false;
+    heldNs_ += at - heldSinceNs_;
+  }
+}
+
+void Terminal::hold() {
+  if (inHold_ || !started_ || !tooSmall() || console_ == nullptr) return;
+  inHold_ = true;
+  while (started_ && tooSmall()) {
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, -1);
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) drainWake();
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      readInput(false);
+    }
+    actOnSignals();
+  }
+  inHold_ = false;
 }
 
 // --- Signals ------------------------------------------------------------------------------
@@ -288,55 +355,42 @@ void Terminal::suspend() {
   // Going on again.
   sigaction(SIGTSTP, &ours, nullptr);
   reset_prog_mode();
-  doupdate();  // the library's own modes (alternate screen, keypad) back on
-  gContinued = 0;
+  doupdate();  // the library's own modes (alternate screen) back on
+  keypad(stdscr, TRUE);  // and the keypad mode, which only reading would otherwise restore
+  takeContinued();
   resize();
 }
 
 void Terminal::actOnSignals() {
-  if (gLeaveSignal != 0) leave(128 + gLeaveSignal);
-  if (gSuspend != 0) {
-    gSuspend = 0;
+  if (leaveSignal() != 0) leave(128 + leaveSignal());
+  if (takeSuspend() || suspendAsked_) {
+    suspendAsked_ = false;
     suspend();
   }
-  if (gContinued != 0) {
+  if (takeContinued()) {
     // Stopped and continued by someone else: the terminal may have been changed meanwhile.
-    gContinued = 0;
     if (started_) {
       reset_prog_mode();
       resize();
     }
   }
-  if (gResized != 0) {
-    gResized = 0;
-    if (started_) resize();
-  }
+  if (takeResized() && started_) resize();
 }
 
 // --- KeySource ----------------------------------------------------------------------------
 
-std::optional<Key> Terminal::pollKey() {
-  for (;;) {
-    actOnSignals();
-    if (!started_) return std::nullopt;
-    wint_t value = 0;
-    const int kind = wget_wch(static_cast<WINDOW*>(input_), &value);
-    if (kind == ERR) return std::nullopt;
-    TranslatedKey key;
-    if (kind == KEY_CODE_YES) {
-      // resizeterm() queues this after our own SIGWINCH handling: nothing more to do.
-      if (value == KEY_RESIZE) continue;
-      key = translateKeyCode(static_cast<int>(value));
-    } else {
-      key = translateCharacter(static_cast<char32_t>(value));
-    }
-    switch (key.action) {
+std::int64_t Terminal::escapeDeadlineNs() const { return waitingSinceNs_ + kEscapeDelayNs; }
+
+void Terminal::decode(bool noMore, bool keep) {
+  while (std::optional<Decoded> decoded = decoder_->next(noMore)) {
+    switch (decoded->key.action) {
       case KeyAction::Deliver:
-        return key.key;
+        if (keep) ready_.push_back(decoded->key.key);
+        break;
       case KeyAction::Interrupt:
         leave(128 + SIGINT);
       case KeyAction::Suspend:
-        suspend();
+        suspendAsked_ = true;  // acted on with the signals, outside the reading
         break;
       case KeyAction::Ignore:
         break;
@@ -344,29 +398,75 @@ std::optional<Key> Terminal::pollKey() {
   }
 }
 
+void Terminal::readInput(bool keep) {
+  if (!started_ || decoder_ == nullptr) return;
+  // Bytes held for the rest of a sequence that did not come in time count as they stand.
+  if (decoder_->waiting() && clock::monotonicNanoseconds() >= escapeDeadlineNs()) {
+    decode(true, keep);
+  }
+  for (;;) {
+    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) break;
+    if ((fd.revents & POLLIN) == 0) {
+      if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) leave(128 + SIGHUP);
+      break;
+    }
+    char bytes[4096];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    if (n <= 0) leave(128 + SIGHUP);  // the terminal went away
+    decoder_->feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    decode(false, keep);
+    if (decoder_->waiting()) waitingSinceNs_ = clock::monotonicNanoseconds();
+    if (static_cast<std::size_t>(n) < sizeof bytes) break;
+  }
+}
+
+std::optional<Key> Terminal::pollKey() {
+  actOnSignals();
+  hold();
+  if (!started_) return std::nullopt;
+  if (ready_.empty()) readInput(true);
+  if (ready_.empty()) return std::nullopt;
+  const Key key = ready_.front();
+  ready_.pop_front();
+  return key;
+}
+
 // --- Clock --------------------------------------------------------------------------------
 
-Instant Terminal::now() { return clock::periodsFromNanoseconds(clock::monotonicNanoseconds() - epochNs_); }
+Instant Terminal::now() {
+  // The time the game was held does not count.
+  const std::int64_t at = clock::monotonicNanoseconds();
+  const std::int64_t held = heldNs_ + (holding_ ? at - heldSinceNs_ : 0);
+  return clock::periodsFromNanoseconds(at - epochNs_ - held);
+}
 
 std::int64_t Terminal::ticksSinceMidnight() { return clock::localTicksSinceMidnight(); }
 
 void Terminal::waitUntil(std::optional<Instant> deadline) {
   actOnSignals();
-  struct timespec timeout {};
+  hold();
+  std::optional<std::int64_t> ns;
   if (deadline) {
     const Instant left = *deadline - now();
     if (left <= 0) return;
-    const std::int64_t ns = clock::nanosecondsFromPeriods(left);
-    timeout.tv_sec = static_cast<time_t>(ns / clock::kNanosecondsPerSecond);
-    timeout.tv_nsec = static_cast<long>(ns % clock::kNanosecondsPerSecond);
+    ns = clock::nanosecondsFromPeriods(left);
+  }
+  // Bytes held for the rest of a sequence: wake when their time is up.
+  if (started_ && decoder_ != nullptr && decoder_->waiting()) {
+    const std::int64_t untilEscape =
+        std::max<std::int64_t>(0, escapeDeadlineNs() - clock::monotonicNanoseconds());
+    ns = ns ? std::min(*ns, untilEscape) : untilEscape;
+  }
+  struct timespec timeout {};
+  if (ns) {
+    timeout.tv_sec = static_cast<time_t>(*ns / clock::kNanosecondsPerSecond);
+    timeout.tv_nsec = static_cast<long>(*ns % clock::kNanosecondsPerSecond);
   }
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-  const int ready = ppoll(fds, wakeRead_ >= 0 ? 2 : 1, deadline ? &timeout : nullptr, nullptr);
-  if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
-    char drained[64];
-    while (::read(wakeRead_, drained, sizeof drained) > 0) {
-    }
-  }
+  const int ready = ppoll(fds, wakeRead_ >= 0 ? 2 : 1, ns ? &timeout : nullptr, nullptr);
+  if (ready > 0 && (fds[1].revents & POLLIN) != 0) drainWake();
   if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     leave(128 + SIGHUP);  // the terminal went away
   }

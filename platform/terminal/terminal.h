@@ -1,14 +1,23 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's screen, keyboard and clock on a text terminal, through ncursesw.
 //
 // Every change made to the terminal is recorded on one undo stack and undone in reverse order
 // by restore(). Signal handlers only set flags and wake the wait; the flags are acted on in
-// waitUntil() and pollKey(), on the game's thread.
+// waitUntil() and pollKey(), on the game's thread (platform/terminal/signals.h). Keys are
+// decoded from the bytes read by KeyDecoder (platform/terminal/key_decoder.h).
+//
+// While the terminal is too small for the screen, a notice shows instead and the game is held
+// inside this class: keys typed meanwhile are dropped (the player cannot see what they would
+// do), keys read before are kept, and the clock stands still, so neither an answer time nor a
+// pause runs on. Sound driven by the sound card plays on.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +25,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/screen_writer.h"
 
@@ -54,7 +64,19 @@ class Terminal final : public Display, public KeySource, public Clock {
   void wake() override;
 
  private:
+  bool takeOver(std::string& whyNot);
   void actOnSignals();
+  // Reads what the terminal has sent and decodes it; keys go to ready_ when `keep`, else
+  // they are dropped (the interrupt and the suspend still act).
+  void readInput(bool keep);
+  void decode(bool noMore, bool keep);
+  std::int64_t escapeDeadlineNs() const;
+  // While the terminal is too small: holds the game until it is large enough again.
+  void hold();
+  bool tooSmall() const { return lines_ < kRows || columns_ < kColumns; }
+  void noteSize();
+  bool awaitWritable();
+  void drainWake();
   [[noreturn]] void leave(int status);
   void suspend();
   void resize();
@@ -66,7 +88,15 @@ class Terminal final : public Display, public KeySource, public Clock {
   Leave leave_;
   bool started_ = false;
   void* screen_ = nullptr;
-  void* input_ = nullptr;
+  std::unique_ptr<KeyDecoder> decoder_;
+  std::deque<Key> ready_;           // decoded, not yet delivered
+  std::int64_t waitingSinceNs_ = 0;  // when the decoder last got bytes it holds for more
+  bool suspendAsked_ = false;
+  bool gone_ = false;  // the terminal is no more: writes fail
+  bool holding_ = false;  // the clock stands still
+  bool inHold_ = false;
+  std::int64_t heldSinceNs_ = 0;  // while too small: when it became so
+  std::int64_t heldNs_ = 0;       // all the time the game was held before
   int wakeRead_ = -1;
   std::atomic<int> wakeWrite_{-1};  // wake() may come from the audio thread
   std::int64_t epochNs_ = 0;

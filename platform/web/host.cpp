@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/web/host.h"
 
 #include <emscripten.h>
@@ -18,6 +19,9 @@ EM_JS(int, zorbley_host_next_key, (char* key, char* code, int size), {
   stringToUTF8(event.key, key, size);
   stringToUTF8(event.code, code, size);
   return event.shift ? 1 : 0;
+});
+EM_JS(void, zorbley_host_expect, (int kind, const char* choices, int anyKey), {
+  Module.host.expect(kind, UTF8ToString(choices), anyKey !== 0);
 });
 EM_JS(void, zorbley_host_tone, (double at, int divisor), { Module.host.tone(at, divisor); });
 EM_JS(void, zorbley_host_draw, (const void* pixels, int width, int height, int x, int y, int w,
@@ -48,6 +52,10 @@ bool nextKey(char* key, char* code, std::size_t size, bool& shift) {
   if (result < 0) return false;
   shift = result == 1;
   return true;
+}
+
+void expect(int kind, const std::string& choices, bool anyKey) {
+  zorbley_host_expect(kind, choices.c_str(), anyKey ? 1 : 0);
 }
 
 void tone(std::int64_t at, std::uint32_t divisor) {

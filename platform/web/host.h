@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's side of the web platform (web/zorbley.js, reached as Module.host): the canvas, the
 // keyboard events, the sound clock and the speaker worklet. Times are in periods of the 1193182 Hz
 // timer on the page's sound clock: the audio sample clock once sound runs, the page's own
@@ -23,6 +24,11 @@ void wake();
 // The next key event the page took, if any: KeyboardEvent.key and .code (UTF-8, cut to `size`
 // bytes) and whether Shift was held. False when none is waiting.
 bool nextKey(char* key, char* code, std::size_t size, bool& shift);
+
+// What the game waits for now (console/platform.h's KeyRequest::Kind as 0, 1, 2), for the
+// page's own keys: the letters that answer a single key (ASCII, upper case), and whether any
+// other key goes on too.
+void expect(int kind, const std::string& choices, bool anyKey);
 
 // The speaker changes at timer period `at` of the sound clock: to the tone of `divisor`, or
 // silent for 0. Changes come in order of time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a key pressed in the page means to the game: the PC key (character code and scan code)
 // for a browser keyboard event, or nothing. Plain C++: the page hands over the event's `key`
 // and `code` strings; browser shortcuts (Ctrl, Alt or Meta with a key) never get this far.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/web/web_platform.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/clock/time_math.h"
 #include "platform/web/host.h"
@@ -65,6 +67,10 @@ std::optional<Key> WebKeys::pollKey() {
     }
   }
   return std::nullopt;
+}
+
+void WebKeys::expect(const KeyRequest& request) {
+  host::expect(static_cast<int>(request.kind), std::string(request.choices), request.anyKey);
 }
 
 // --- Speaker ------------------------------------------------------------------------------

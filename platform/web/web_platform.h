@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page: the four platform interfaces over the page's canvas, keyboard events,
 // sound clock and speaker worklet (host.h). The game's waits yield to the browser (Asyncify), so
 // the game keeps its single thread of control.
@@ -33,6 +34,8 @@ class WebDisplay final : public Display {
 class WebKeys final : public KeySource {
  public:
   std::optional<Key> pollKey() override;
+  // Tells the page, whose touch keys follow it.
+  void expect(const KeyRequest& request) override;
 };
 
 // The speaker: every change of tone goes to the page's worklet, placed on the audio sample clock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's icon: a smiling face like the glyph of code 1, yellow on blue. The same
 // picture is installed for the desktop (share/icons, made by scripts/make-icons.py).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What SDL's key and text events mean to the game: PC keys (character code and scan code),
 // and the keys the window keeps for itself (full screen, the pixel shape, closing, Ctrl-C).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/system_time.h"
 
 #include "platform/clock/system_clock.h"

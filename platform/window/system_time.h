@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's clocks for the window: a monotonic count in timer periods from the start, and
 // the local time of day in clock ticks. Its own waits are not used (the window waits on its
 // event queue).

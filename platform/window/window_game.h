@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole game in a window of its own, with the speaker on the sound card. runWindowGame is
 // part of the SDL module (platform/sdl_module.h); windowByItself is the program's own.
 #pragma once
@@ -13,7 +14,7 @@ namespace zorbley::window {
 struct WindowOptions {
   bool mute = false;
   bool fullScreen = false;
-  std::optional<std::string> fontFile;  // --font FILE; none: the font search path
+  std::optional<std::string> fontFile;  // --font FILE; none: the built-in glyphs
   bool squarePixels = false;            // --square-pixels: the text area unstretched
 };
 
@@ -36,8 +37,8 @@ inline bool windowByItself() {
 
 // Plays the game in a window until End The Session or the window is closed (0), Ctrl-C
 // (kInterruptedStatus), the display goes away (kDisplayLostStatus) or a failure report (1, the
-// report also on standard error). Without a font or a display: one line on standard error,
-// and 2.
+// report also on standard error). With a font file that cannot be used, or without a display:
+// one line on standard error, and 2.
 int runWindowGame(const WindowOptions& options);
 
 }  // namespace zorbley::window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text screen in an SDL window: a Display, a KeySource and a Clock in one, because the
 // window's event queue is where keys arrive, where a wait blocks (SDL_WaitEventTimeout, so
 // nothing spins), and where the blink and the window's own changes ask for a redraw.

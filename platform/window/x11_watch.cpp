@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/x11_watch.h"
 
 #include <SDL_syswm.h>

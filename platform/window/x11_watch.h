@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window needs of X beyond what SDL does: X protocol errors that must not end the
 // program, the window destroyed by another client, and the X server going away.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plain number form and the picture form, character by character.
 #include "console/number_format.h"
 

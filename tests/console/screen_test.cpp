@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen model: where bytes land, when the screen scrolls, positioning and colours.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clock faults on the virtual clock: a game across midnight, and the time of day jumping an hour
 // during an answer or during the six-second pause. Answer times and pauses run on the monotonic
 // tick count, so every answer time is what the player took and every pause lasts six seconds,

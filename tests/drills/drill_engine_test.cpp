@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One-player games of the addition drill: level menu, question count, questions, feedback, the
 // pause and the report.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drill game on the headless platform: a seeded random source, so the questions are known in
 // advance, and helpers that script the answers and run the drill's screens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four drills' level tables as the game's rules give them, typed in here as plain data, and
 // the extreme draws of every level: the lowest random value (0) gives a range's lowest number,
 // the highest (1 - 2^-31) its highest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two-player games: turns, crediting, the results screen with its verdict, and the ways out.
 #include <gtest/gtest.h>
 

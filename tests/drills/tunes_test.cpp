@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tunes as the speaker plays them: notes, lengths in units, and the chirp's phrases.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drills inside the whole program: from the set-up through the main menu into a drill and out
 // again, every screen handing over through the dispatcher.
 #include <gtest/gtest.h>

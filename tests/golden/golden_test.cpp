@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden screens: whole sessions played on the headless platform, in which every screen the game
 // waits on (for a key, or the six-second pause) is compared with a checked-in, readable text
 // file: characters, colours with blinking, border and cursor. One file per scenario, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The information pages: instructions and disk care, the legal pages and the registration form.
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 #!/bin/bash
-# `cmake --install` into a staging DESTDIR under a chosen prefix puts the program, its SDL
-# module, its manual page and the README where a packager expects them, and nothing outside
-# the prefix; the installed program finds its module, and does without it.
-# Usage: install_files_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SDL_MODULE_DIR
+# SPDX-License-Identifier: GPL-2.0-or-later
+# `cmake --install` into a staging DESTDIR under a chosen prefix (what `make install` does) puts
+# the program in BINDIR (bin/, or games/ in the packages' build), its SDL module, the manual
+# page, README, COPYING, the desktop entry and the icons under the prefix, and nothing outside
+# it; the installed program finds its module, and does without it; cmake/uninstall.cmake
+# (make uninstall) takes all of it away again.
+# Usage: install_files_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SDL_MODULE_DIR BINDIR
 set -eu
-cmake=$1 build=$2 source=$3 version=$4 module_dir=$5
+cmake=$1 build=$2 source=$3 version=$4 module_dir=$5 bindir=$6
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -17,31 +20,34 @@ DESTDIR=$stage "$cmake" --install "$build" --prefix "$prefix" >"$stage.log" 2>&1
 
 root=$stage$prefix
 module=$module_dir/zorbley-sdl.so
-for file in bin/zorbley $module share/doc/zorbley/README.md share/man/man6/zorbley.6; do
+for file in $bindir/zorbley $module share/doc/zorbley/README.md share/doc/zorbley/COPYING \
+    share/man/man6/zorbley.6 share/applications/zorbley.desktop \
+    share/icons/hicolor/48x48/apps/zorbley.png share/icons/hicolor/scalable/apps/zorbley.svg; do
   [ -f "$root/$file" ] || fail "$prefix/$file was not installed"
 done
 outside=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./|/|' | grep -v "^$prefix/" || true)
 [ -z "$outside" ] || fail "installed outside the prefix $prefix: $outside"
 
-[ -x "$root/bin/zorbley" ] || fail "bin/zorbley is not executable"
+[ -x "$root/$bindir/zorbley" ] || fail "$bindir/zorbley is not executable"
 cmp -s "$root/share/doc/zorbley/README.md" "$source/README.md" \
   || fail "the installed README differs from the source README"
 grep -q "^\.TH ZORBLEY 6 .*\"zorbley $version\"" "$root/share/man/man6/zorbley.6" \
   || fail "the installed manual page does not carry version $version"
 
-if [ -x "$root/bin/zorbley" ]; then
-  out=$(timeout 10 "$root/bin/zorbley" --version </dev/null 2>&1) && rc=0 || rc=$?
+if [ -x "$root/$bindir/zorbley" ]; then
+  out=$(timeout 10 "$root/$bindir/zorbley" --version </dev/null 2>&1) && rc=0 || rc=$?
   [ "$rc" -eq 0 ] || fail "installed zorbley --version exited $rc"
-  [ "$out" = "zorbley $version" ] || fail "installed zorbley --version printed: $out"
+  [ "${out%%$'\n'*}" = "zorbley $version" ] || fail "installed zorbley --version printed: $out"
+  [[ "$out" == *GPL-2.0-or-later* ]] || fail "installed zorbley --version names no licence: $out"
 fi
 
 # The installed program finds its SDL module: asked for a window with a font it cannot read, the
 # module (which loads the font) answers; without the module, one line and status 2.
 window() {
-  timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/bin/zorbley" --window \
+  timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$root/$bindir/zorbley" --window \
     --font /nonexistent/zorbley-font.hex </dev/null 2>&1
 }
-if [ -x "$root/bin/zorbley" ] && [ -f "$root/$module" ]; then
+if [ -x "$root/$bindir/zorbley" ] && [ -f "$root/$module" ]; then
   out=$(window) && rc=0 || rc=$?
   [ "$rc" -eq 2 ] && [ "$out" = "zorbley: the font file /nonexistent/zorbley-font.hex cannot be read" ] \
     || fail "installed zorbley --window did not reach its SDL module (status $rc): $out"
@@ -51,5 +57,14 @@ if [ -x "$root/bin/zorbley" ] && [ -f "$root/$module" ]; then
   [[ "$out" =~ ^zorbley:\ cannot\ open\ a\ window:\ .*zorbley-sdl\.so[^$'\n']*$ ]] \
     || fail "zorbley --window without its SDL module said: $out"
 fi
+
+# Uninstalling removes every file the manifest lists, and the program's own folders.
+DESTDIR=$stage "$cmake" -DMANIFEST="$build/install_manifest.txt" -P "$source/cmake/uninstall.cmake" \
+  >"$stage.log" 2>&1 || { cat "$stage.log"; fail "cmake/uninstall.cmake failed"; }
+left=$(cd "$stage" && find . -type f -o -type l)
+[ -z "$left" ] || fail "left after uninstalling: $left"
+for folder in "$root/$module_dir" "$root/share/doc/zorbley"; do
+  [ ! -e "$folder" ] || fail "left after uninstalling: ${folder#"$stage"}"
+done
 
 [ "$failures" -eq 0 ] && echo "install: all checks passed" || exit 1

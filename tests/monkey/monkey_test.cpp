@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The monkey: the whole game, headless on the virtual clock, played by a seeded random player
 // who types random keys and random lines (digits, letters, Esc, Backspace, arrows, function keys,
 // control codes, lines past 255 bytes) at every screen of every drill, with one or two players,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 glyphs on screen and typed characters back to bytes.
 #include "platform/terminal/cp437.h"
 

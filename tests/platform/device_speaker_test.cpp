@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound device opened for notes and closed after a quiet second, on a device the test
 // drives sample by sample: the samples rendered are the clock, so nothing here waits.
 #include "platform/audio/device_speaker.h"

@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys from the terminal to the game's keys.
 #include "platform/terminal/key_map.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 
 namespace zorbley::terminal {
@@ -52,38 +52,6 @@ TEST(KeyMap, Characters) {
     EXPECT_EQ(got, c.expected) << "character U+" << std::hex << static_cast<int>(c.character)
                                << ": code " << std::dec << int{got.key.code} << " scan "
                                << int{got.key.scan};
-  }
-}
-
-struct CodeCase {
-  int code;
-  TranslatedKey expected;
-};
-
-TEST(KeyMap, SpecialKeysGiveCodeZeroAndThePcScanCode) {
-  const CodeCase cases[] = {
-      {KEY_LEFT, deliver({0, 75})},
-      {KEY_RIGHT, deliver({0, 77})},
-      {KEY_UP, deliver({0, 72})},
-      {KEY_DOWN, deliver({0, 80})},
-      {KEY_HOME, deliver({0, 71})},
-      {KEY_END, deliver({0, 79})},
-      {KEY_IC, deliver({0, 82})},
-      {KEY_DC, deliver({0, 83})},
-      {KEY_PPAGE, deliver({0, 73})},
-      {KEY_NPAGE, deliver({0, 81})},
-      {KEY_F(1), deliver({0, 59})},
-      {KEY_F(10), deliver({0, 68})},
-      {KEY_F(11), deliver({0, 133})},
-      {KEY_F(12), deliver({0, 134})},
-      {KEY_F(13), deliver({0, 84})},
-      {KEY_BACKSPACE, deliver(keys::kBackspace)},
-      {KEY_ENTER, deliver(keys::kEnter)},
-      {KEY_MOUSE, kIgnored},
-      {KEY_RESIZE, kIgnored},
-  };
-  for (const CodeCase& c : cases) {
-    EXPECT_EQ(translateKeyCode(c.code), c.expected) << "key code " << c.code;
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small program on the real platform for the end-to-end tests and the benchmarks, with a
 // few test screens instead of the game. Usage: zorbley_platform_probe MODE [--mute]
 //   screen  colours, all 256 glyphs, then line entries echoed back
@@ -5,8 +6,12 @@
 //   tune    plays the probe tune, then ends
 //   fail    a failing locate: the failure report
 //   pause   a long pause on the monotonic clock
+//   held    a key wait timed on the game's clock, then a two-second pause, then a key wait
+//   segv    the test screen's first line, then a write through a null pointer
+//   abort   the test screen's first line, then abort()
 //   beep    one bell note, then a long pause
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -76,6 +81,28 @@ void pause(Services& io) {
   io.waitUntilMonotonic(io.monotonicSeconds(), 3600);
 }
 
+void held(Services& io) {
+  io.clearScreen();
+  io.locate(1, 1);
+  io.printText("Holding");
+  const double shown = io.monotonicSeconds();
+  const zorbley::Key key = io.waitKey();
+  char took[64];
+  std::snprintf(took, sizeof took, "Key %d after %.2f", key.code, io.monotonicSeconds() - shown);
+  io.locate(2, 1);
+  io.printText(took);
+  io.locate(3, 1);
+  io.printText("Pausing");
+  io.waitUntilMonotonic(io.monotonicSeconds(), 2);
+  io.locate(3, 1);
+  io.printText("Paused ");
+  for (;;) {
+    const zorbley::Key next = io.waitKey();
+    io.locate(4, 1);
+    io.printText("Then " + std::to_string(next.code) + "   ");
+  }
+}
+
 void beep(Services& io) {
   io.clearScreen();
   io.locate(1, 1);
@@ -105,7 +132,17 @@ int main(int argc, char** argv) {
   if (mode == "keys") keys(io);
   if (mode == "tune") tune(io);
   if (mode == "pause") pause(io);
+  if (mode == "held") held(io);
   if (mode == "beep") beep(io);
   if (mode == "fail") io.locate(26, 1);
+  if (mode == "segv" || mode == "abort") {
+    io.clearScreen();
+    io.locate(1, 1);
+    io.printText("Crashing");
+    io.waitKey();  // the test has seen the screen
+    if (mode == "abort") std::abort();
+    static volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+  }
   return 0;
 }

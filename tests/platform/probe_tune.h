@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tune the probe plays for the sound test: pitches across the game's range, the game's
 // short notes (0.1, 0.5 and 0.9 ticks) and more notes than the queue holds.
 #pragma once

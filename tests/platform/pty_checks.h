@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks shared by the tests that run a program in a pseudo-terminal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/platform/pty_session.h"
 
 #include <fcntl.h>
@@ -94,13 +95,20 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     if (login_tty(slave) != 0) _exit(126);
     int go[2];
     if (pipe(go) != 0) _exit(126);
+    // The leader outlives a hang-up, to report how the program ended.
+    ::signal(SIGHUP, SIG_IGN);
     const pid_t game = fork();
     if (game == 0) {
+      if (!options.ignoreHangUp) ::signal(SIGHUP, SIG_DFL);
       ::close(go[1]);
       setpgid(0, 0);
       char byte;
       if (::read(go[0], &byte, 1) != 1) _exit(126);
       ::close(go[0]);
+      // Only the terminal goes to the program: nothing the test runner left open.
+      if (close_range(3, ~0U, 0) != 0) {
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program run in a pseudo-terminal whose output goes through libvterm, a real terminal
 // emulator: tests read the emulated screen cell by cell. Every wait polls with a timeout.
 #pragma once
@@ -34,6 +35,7 @@ struct PtyOptions {
   int columns = 80;
   std::string term = "xterm-256color";
   std::vector<std::string> environment;  // NAME=value, added to a clean environment
+  bool ignoreHangUp = false;             // start the program with the hang-up ignored (nohup)
 };
 
 class PtySession {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen writer's bytes, read back through libvterm (a real terminal emulator): what they
 // draw, and how many they take for a Backspace and for the margins of a large terminal.
 #include "platform/terminal/screen_writer.h"

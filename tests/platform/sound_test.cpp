@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker on the sample clock: where units fall, the player driven by the renderer, and
 // the band-limited square wave.
 #include <gtest/gtest.h>

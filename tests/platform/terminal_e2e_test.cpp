@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program and the probe program in a pseudo-terminal, read back through a terminal
 // emulator: what the screen shows, cell by cell, and what the terminal is left like.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +197,8 @@ struct LeaveCase {
   int status;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class ProbeLeaves : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(ProbeLeaves, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
@@ -210,11 +214,73 @@ TEST_P(ProbeLeaves, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
   expectRestored(pty);
 }
 
+// Every signal whose default action ends the program and that can wait for the game ends it
+// as the terminate signal does.
 INSTANTIATE_TEST_SUITE_P(Signals, ProbeLeaves,
                          ::testing::Values(LeaveCase{"CtrlC", 0, 130},
                                            LeaveCase{"Interrupt", SIGINT, 130},
                                            LeaveCase{"Terminate", SIGTERM, 143},
-                                           LeaveCase{"HangUp", SIGHUP, 129}),
+                                           LeaveCase{"HangUp", SIGHUP, 129},
+                                           LeaveCase{"Quit", SIGQUIT, 128 + SIGQUIT},
+                                           LeaveCase{"BrokenPipe", SIGPIPE, 128 + SIGPIPE},
+                                           LeaveCase{"User1", SIGUSR1, 128 + SIGUSR1},
+                                           LeaveCase{"User2", SIGUSR2, 128 + SIGUSR2},
+                                           LeaveCase{"Alarm", SIGALRM, 128 + SIGALRM},
+                                           LeaveCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU},
+                                           LeaveCase{"FileSizeLimit", SIGXFSZ, 128 + SIGXFSZ},
+                                           LeaveCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM},
+                                           LeaveCase{"Profiling", SIGPROF, 128 + SIGPROF},
+                                           LeaveCase{"Power", SIGPWR, 128 + SIGPWR},
+                                           LeaveCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A crash leaves the terminal as it was found, and the program still ends as the crash would
+// have ended it: killed by the signal, or, where a sanitizer's runtime handles the signal
+// (segmentation fault, bus error, arithmetic error), with that runtime's status 1.
+struct CrashCase {
+  const char* name;
+  const char* mode;  // "screen": the signal is sent; "segv", "abort": the probe crashes itself
+  int signal;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
+
+class ProbeCrashes : public ::testing::TestWithParam<CrashCase> {};
+
+int crashStatus(int signal) {
+#if defined(ZORBLEY_SANITIZED)
+  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE) return 1;
+#endif
+  return 200 + signal;  // the session leader's report of a program killed by the signal
+}
+
+TEST_P(ProbeCrashes, RestoreTheTerminalAndEndWithTheCrashsOwnStatus) {
+  const CrashCase& c = GetParam();
+  const struct rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);  // the crash needs no core file here
+  PtySession pty{kProbe, {c.mode, "--mute"}};
+  const std::string_view ready = std::string_view(c.mode) == "screen" ? "Probe ready" : "Crashing";
+  ASSERT_TRUE(pty.waitForText(1, 1, ready)) << pty.screenDump();
+  ASSERT_TRUE(pty.alternateScreen());
+  if (std::string_view(c.mode) == "screen") {
+    pty.signal(c.signal);
+  } else {
+    pty.send("x");
+  }
+  EXPECT_EQ(exitCode(pty.waitExit(20s)), crashStatus(c.signal));
+  expectRestored(pty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeCrashes,
+                         ::testing::Values(CrashCase{"NullPointerWrite", "segv", SIGSEGV},
+                                           CrashCase{"AbortCalled", "abort", SIGABRT},
+                                           CrashCase{"SegmentationFault", "screen", SIGSEGV},
+                                           CrashCase{"BusError", "screen", SIGBUS},
+                                           CrashCase{"ArithmeticError", "screen", SIGFPE},
+                                           CrashCase{"IllegalInstruction", "screen", SIGILL},
+                                           CrashCase{"Abort", "screen", SIGABRT},
+                                           CrashCase{"Trap", "screen", SIGTRAP},
+                                           CrashCase{"BadSystemCall", "screen", SIGSYS}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProbeFailure, ReportLineIsPrintedAfterTheTerminalIsRestored) {
@@ -227,6 +293,60 @@ TEST(ProbeFailure, ReportLineIsPrintedAfterTheTerminalIsRestored) {
   const auto leftAlternate = out.rfind("\x1b[?1049l");
   ASSERT_NE(leftAlternate, std::string::npos);
   EXPECT_GT(report, leftAlternate);
+}
+
+// While the notice shows, the program is held: keys typed at it are dropped, and the clock
+// stands still, so neither a key wait's time nor a pause runs on. Keys typed before stay.
+TEST(ProbeHeld, TheTooSmallNoticeHoldsTheClockAndDropsTheKeysTypedAtIt) {
+  PtySession pty{kProbe, {"held", "--mute"}};
+  ASSERT_TRUE(pty.waitForText(1, 1, "Holding")) << pty.screenDump();
+  pty.resize(25, 79);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("79 x 25."); })) << pty.screenDump();
+  pty.drain(1500ms);
+  pty.send("z");  // typed blind
+  pty.drain(100ms);
+  pty.resize(25, 80);
+  ASSERT_TRUE(pty.waitForText(1, 1, "Holding")) << pty.screenDump();
+  pty.send("q");
+  ASSERT_TRUE(pty.waitFor([&] { return pty.text(2, 1, 10) == "Key 113 af"; })) << pty.screenDump();
+  const double took = std::stod(pty.text(2, 15, 6));
+  EXPECT_LT(took, 1.0) << "the time the notice was up was counted";
+
+  // A key typed ahead during the pause, before the notice, is kept.
+  ASSERT_TRUE(pty.waitForText(3, 1, "Pausing")) << pty.screenDump();
+  pty.send("k");
+  pty.drain(50ms);
+  pty.resize(20, 60);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.screenContains("60 x 20."); })) << pty.screenDump();
+  pty.drain(2500ms);
+  pty.resize(25, 80);
+  ASSERT_TRUE(pty.waitForText(1, 1, "Holding")) << pty.screenDump();
+  EXPECT_EQ(pty.text(3, 1, 7), "Pausing") << "the pause ended while the notice showed";
+  ASSERT_TRUE(pty.waitForText(3, 1, "Paused ")) << pty.screenDump();
+  EXPECT_TRUE(pty.waitForText(4, 1, "Then 107")) << pty.screenDump();
+}
+
+TEST(ProbeStart, RunningOutOfDescriptorsIsSaidSo) {
+  // Each limit runs out at another step of the start: the wake pipe, the terminal's
+  // description, the standard error's stand-in.
+#if defined(ZORBLEY_SANITIZED)
+  const std::vector<int> limits = {5, 6};  // with 4, the sanitizer's runtime cannot report
+#else
+  const std::vector<int> limits = {4, 5, 6};
+#endif
+  for (const int limit : limits) {
+    PtySession pty{"/bin/sh",
+                   {"-c", "ulimit -n " + std::to_string(limit) + "; exec " + kProbe + " screen --mute"}};
+    const int status = exitCode(pty.waitExit());
+    if (status == 2) {
+      EXPECT_NE(pty.output().find("cannot start: too many open files"), std::string::npos)
+          << limit << ": " << pty.output();
+      EXPECT_EQ(pty.output().find("terminal type"), std::string::npos) << pty.output();
+    } else {
+      ADD_FAILURE() << "with " << limit << " descriptors: status " << status;
+    }
+    expectRestored(pty);
+  }
 }
 
 // --- Keys through the terminal ------------------------------------------------------------
@@ -468,15 +588,17 @@ struct RunResult {
   std::string out, err;
 };
 
-RunResult runWithoutTerminal(const std::string& arguments) {
+// Standard output goes to `output` when named (for instance /dev/full), else it is returned.
+RunResult runWithoutTerminal(const std::string& arguments, const std::string& output = "") {
   const std::string dir = ::testing::TempDir();
-  const std::string out = dir + "zorbley_out_" + std::to_string(getpid());
+  const std::string out = output.empty() ? dir + "zorbley_out_" + std::to_string(getpid()) : output;
   const std::string err = dir + "zorbley_err_" + std::to_string(getpid());
   // No display either: without a terminal the game would open its window.
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " " + arguments +
                               " </dev/null >" + out + " 2>" + err;
   const int status = std::system(command.c_str());
   const auto slurp = [](const std::string& path) {
+    if (path.rfind("/dev/", 0) == 0) return std::string();
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -486,39 +608,61 @@ RunResult runWithoutTerminal(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
 
-TEST(GameCommandLine, HelpVersionAndUnknownArguments) {
+// The command line as getopt_long reads it: short and long forms, unambiguous prefixes, a value
+// after "=" or as the next argument; what is wrong is named on standard error with the usage,
+// and --help or --version that cannot be written is a failure.
+TEST(GameCommandLine, ReadAsGetoptLongReadsIt) {
   requireProgram();
+  const std::string usage =
+      "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n"
+      "       zorbley --help | --version\n";
   const RunResult help = runWithoutTerminal("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out,
-            "Usage: zorbley [--mute] [--window | --terminal] [--font FILE] [--square-pixels]\n"
-            "       zorbley --help | --version\n"
-            "Zorbley, an arithmetic practice game for one or two players, on an 80 x 25 text "
-            "screen.\n\n"
-            "  --mute      play no sound (every timing stays the same)\n"
-            "  --help      show this help and exit\n"
-            "  --version   show the version and exit\n"
-            "  --window    play in a window of its own (the default when started without a "
-            "terminal)\n"
-            "  --terminal  play in the terminal, never in a window\n"
-            "  --font FILE take the window's glyphs from FILE, a GNU Unifont .hex file\n"
-            "  --square-pixels  show the window's text unstretched, not as on a 4:3 monitor\n\n"
-            "In the window: F11 or Alt+Enter full screen, Alt+P square pixels, Alt+F4 closes it.\n\n"
-            "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
-            "Ctrl-C ends the game at once. The terminal must be at least 80 x 25.\n");
+  EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const std::string noTerminal = "zorbley: standard input and output must be a terminal\n";
+  const struct {
+    const char* arguments;
+    int status;
+    std::string outStart;  // what standard output begins with
+    std::string err;       // what standard error begins with ("" for nothing at all)
+  } cases[] = {
+      {"-h", 0, help.out, ""},
+      {"--he", 0, help.out, ""},
+      {"--version", 0, "zorbley 1.01\n", ""},
+      {"-V", 0, "zorbley 1.01\n", ""},
+      {"--vers --colour", 0, "zorbley 1.01\n", ""},
+      {"--font", 2, "", "zorbley: option '--font' requires an argument\n" + usage},
+      {"--colour", 2, "", "zorbley: unrecognized option '--colour'\n" + usage},
+      {"-x", 2, "", "zorbley: invalid option -- 'x'\n" + usage},
+      {"--mute extra", 2, "", "zorbley: unexpected argument 'extra'\n" + usage},
+      {"--font=/nonexistent/zorbley-font.hex --terminal", 2, "", noTerminal},
+      {"--font /nonexistent/zorbley-font.hex --ter --mu", 2, "", noTerminal},
+      {"--square --terminal", 2, "", noTerminal},
+      {"", 2, "", noTerminal},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = runWithoutTerminal(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.out.rfind(c.outStart, 0), 0u) << c.arguments << ": " << run.out;
+    if (c.outStart.empty()) {
+      EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "") << c.arguments;
+    } else {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << c.arguments << ": " << run.err;
+      EXPECT_EQ(run.err.size(), c.err.size()) << c.arguments << ": " << run.err;
+    }
+  }
   const RunResult version = runWithoutTerminal("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zorbley 1.0.0\n");
-  const RunResult unknown = runWithoutTerminal("--colour");
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("Usage: zorbley [--mute] [--window | --terminal] [--font FILE] "
-                             "[--square-pixels]\n"
-                             "       zorbley --help | --version\n"),
-            std::string::npos);
-  const RunResult noTerminal = runWithoutTerminal("");
-  EXPECT_EQ(noTerminal.status, 2);
-  EXPECT_EQ(std::count(noTerminal.err.begin(), noTerminal.err.end(), '\n'), 1) << noTerminal.err;
+  EXPECT_NE(version.out.find("GPL-2.0-or-later"), std::string::npos) << version.out;
+
+  for (const char* arguments : {"--help", "--version"}) {
+    const RunResult full = runWithoutTerminal(arguments, "/dev/full");
+    EXPECT_EQ(full.status, 1) << arguments;
+    EXPECT_EQ(full.err.rfind("zorbley: cannot write to standard output", 0), 0u) << full.err;
+  }
 }
 
 struct StartCase {

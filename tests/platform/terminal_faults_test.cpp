@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program in a pseudo-terminal under faults: signals and Ctrl-C at every kind of wait,
 // a terminal shrunk and grown back mid-game, a terminal that goes away, and a burst of keys
 // typed during a pause. Every wait is for what the test checks, with a timeout.
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalledGame, ::testing::ValuesIn(signalCases(
 
 // --- The terminal's size --------------------------------------------------------------------
 
-TEST_F(GameInTerminal, ShrunkTo40By10MidGameAndGrownBackLosesNothing) {
+TEST_F(GameInTerminal, ShrunkTo40By10MidGameTheGameIsHeldAndComesBackWhole) {
   auto pty = start();
   toFirstAnswer(*pty);
   if (HasFatalFailure()) return;
@@ -159,19 +160,22 @@ TEST_F(GameInTerminal, ShrunkTo40By10MidGameAndGrownBackLosesNothing) {
   for (int r = 1; r <= 25; ++r) before.push_back(pty->text(r, 1, 80));
 
   pty->resize(10, 40);
-  ASSERT_TRUE(pty->waitFor([&] { return !pty->screenContains("Enter your answer"); }))
-      << "the small terminal still shows the game:\n" << pty->screenDump();
-  pty->send("2");  // typed while the terminal is too small
-  pty->drain(std::chrono::milliseconds(200));
-  pty->resize(25, 80);
-  ASSERT_TRUE(pty->waitForText(17, 58, "12")) << pty->screenDump();
-  for (int r = 1; r <= 25; ++r) {
-    std::string expected = before[static_cast<std::size_t>(r - 1)];
-    if (r == 17) expected[58] = '2';
-    EXPECT_EQ(pty->text(r, 1, 80), expected) << "row " << r;
+  ASSERT_TRUE(pty->waitFor([&] { return pty->screenContains("40 x 10."); }))
+      << "no notice on the small terminal:\n" << pty->screenDump();
+  // The notice fits the width: every word of it is on the screen.
+  for (const char* word : {"Zorbley", "needs", "least", "80 x 25.", "make", "larger."}) {
+    EXPECT_TRUE(pty->screenContains(word)) << word << "\n" << pty->screenDump();
   }
-  // The answer typed across the resizes is the one the game reads.
-  pty->send("\r");
+  pty->send("2\r");  // typed blind at the notice: dropped
+  pty->drain(std::chrono::milliseconds(300));
+  EXPECT_TRUE(pty->screenContains("40 x 10.")) << "the game went on behind the notice";
+  pty->resize(25, 80);
+  ASSERT_TRUE(pty->waitForText(17, 58, "1 ")) << pty->screenDump();
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(pty->text(r, 1, 80), before[static_cast<std::size_t>(r - 1)]) << "row " << r;
+  }
+  // The entry goes on from where it was.
+  pty->send("2\r");
   ASSERT_TRUE(pty->waitForText(23, 35, "PLEASE WAIT")) << pty->screenDump();
   EXPECT_TRUE(pty->screenContains("Right !!") || pty->screenContains("Sorry Ann"));
   pty->signal(SIGTERM);
@@ -180,9 +184,16 @@ TEST_F(GameInTerminal, ShrunkTo40By10MidGameAndGrownBackLosesNothing) {
 
 // --- The terminal goes away ---------------------------------------------------------------
 
-TEST_F(GameInTerminal, ClosedTerminalEndsTheProgramWithinASecond) {
+// Closed with the hang-up signal on, or ignored (started with nohup): either way the program
+// notices, at once, and ends as the hang-up ends it.
+class ClosedTerminal : public GameInTerminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClosedTerminal, EndsTheProgramWithinASecondAsAHangUpDoes) {
   const std::set<int> mastersBefore = openMasters();
-  auto pty = start();
+  PtyOptions options;
+  options.ignoreHangUp = GetParam();
+  auto pty = std::make_unique<PtySession>(kProgram, std::vector<std::string>{"--mute"}, options);
+  ASSERT_TRUE(pty->waitForText(14, 32, "Type  Y   or   N")) << pty->screenDump();
   toFirstAnswer(*pty);
   if (HasFatalFailure()) return;
   std::set<int> ours;
@@ -204,9 +215,59 @@ TEST_F(GameInTerminal, ClosedTerminalEndsTheProgramWithinASecond) {
   const auto took = std::chrono::steady_clock::now() - closed;
   ASSERT_TRUE(status.has_value()) << "the program runs on after its terminal closed";
   EXPECT_LT(took, std::chrono::milliseconds(1100));
-  // It ended by itself after the hang-up, not by a crash.
-  EXPECT_TRUE(WIFEXITED(*status) || (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP))
-      << "status " << exitCode(status);
+  // It ended as a hang-up ends it, whichever it noticed first: the signal or the failing
+  // reads and writes.
+  EXPECT_EQ(exitCode(status), 128 + SIGHUP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ClosedTerminal, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "HangUpIgnored" : "HangUp"; });
+
+// --- What a terminal sends besides keys -----------------------------------------------
+
+TEST_F(GameInTerminal, StrayBytesInANameLoseNoKeys) {
+  auto pty = start();
+  pty->send("Y");
+  ASSERT_TRUE(pty->waitForText(10, 23, "How many will be playing  1 or 2  ?")) << pty->screenDump();
+  pty->send("1\r");
+  ASSERT_TRUE(pty->waitForText(12, 27, "Hello, my name is Zorbley")) << pty->screenDump();
+  // A byte that is no UTF-8 at all, and a lead byte without its continuation: each is a key
+  // without a character (a blank), and every key around them arrives.
+  pty->send("\x41\xff\x42\x43\x20\x44\xc3\x45\x46");
+  ASSERT_TRUE(pty->waitForText(14, 60, "A BC D EF")) << pty->screenDump();
+  pty->signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty->waitExit()), 143);
+}
+
+TEST_F(GameInTerminal, ReportsFromTheTerminalChooseNothingAtTheMainMenu) {
+  auto pty = start();
+  // Mouse and focus reports are turned off at the start, and not turned on again.
+  EXPECT_NE(pty->output().find("\x1b[?1000l"), std::string::npos);
+  EXPECT_NE(pty->output().find("\x1b[?1006l"), std::string::npos);
+  EXPECT_NE(pty->output().find("\x1b[?1004l"), std::string::npos);
+  pty->send("Y");
+  ASSERT_TRUE(pty->waitForText(10, 23, "How many will be playing  1 or 2  ?")) << pty->screenDump();
+  pty->send("1\r");
+  ASSERT_TRUE(pty->waitForText(12, 27, "Hello, my name is Zorbley")) << pty->screenDump();
+  pty->send("Ann\r");
+  ASSERT_TRUE(pty->waitFor([&] { return pty->screenContains("letter of your CHOICE"); }))
+      << pty->screenDump();
+  const std::string menu = pty->screenDump();
+  // A mouse click and release, focus out and in, a device-attributes reply, a colour reply and
+  // a paste's markers: each would have been a menu choice.
+  pty->send("\x1b[<0;10;10M\x1b[<0;10;10m\x1b[O\x1b[I\x1b[?1;2c\x1b]11;rgb:0000/0000/0000\x07"
+            "\x1b[200~\x1b[201~");
+  pty->drain(std::chrono::milliseconds(300));
+  EXPECT_EQ(pty->screenDump(), menu) << "a report was taken for a key";
+  // The keys after them are read as ever.
+  pty->send("\x1b[M !!A");
+  ASSERT_TRUE(pty->waitFor([&] { return pty->screenContains("Return to Main Menu"); }))
+      << pty->screenDump();
+  pty->signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty->waitExit()), 143);
+  EXPECT_EQ(pty->output().find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(pty->output().find("\x1b[?1004h"), std::string::npos);
+  expectRestored(*pty);
 }
 
 // --- Keys typed ahead ---------------------------------------------------------------------

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Nanoseconds to timer periods and ticks, exactly; and the terminal's clock.
 #include "platform/clock/time_math.h"
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 characters and the glyphs read from a Unifont hex file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -142,37 +144,31 @@ TEST(UnifontHex, DebianUnifontHasTheSmilingFace) {
   EXPECT_EQ(load.font->glyphs[255], Glyph{});
 }
 
-TEST(FontSearch, FollowsTheDataDirectories) {
-  const struct {
-    const char* dataHome;
-    const char* dataDirs;
-    const char* home;
-    std::vector<std::string> path;
-  } cases[] = {
-      {nullptr, nullptr, "/home/ann",
-       {"/home/ann/.local/share/unifont/unifont.hex", "/usr/local/share/unifont/unifont.hex",
-        "/usr/share/unifont/unifont.hex"}},
-      {"/data/", "/opt/share:relative:/usr/share/", nullptr,
-       {"/data/unifont/unifont.hex", "/opt/share/unifont/unifont.hex",
-        "/usr/share/unifont/unifont.hex"}},
-      {"", "", "", {"/usr/local/share/unifont/unifont.hex", "/usr/share/unifont/unifont.hex"}},
-      {nullptr, "/opt/a::/opt/b", nullptr,
-       {"/opt/a/unifont/unifont.hex", "/opt/b/unifont/unifont.hex",
-        "/usr/share/unifont/unifont.hex"}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(fontSearchPath(c.dataHome, c.dataDirs, c.home), c.path)
-        << (c.dataDirs ? c.dataDirs : "(no data dirs)");
+// The glyphs built into the program are Unifont's: the same smiling face and full block as the
+// file, and every glyph as the file has it.
+TEST(FontLoad, WithoutAFileTheBuiltInGlyphsAreUnifonts) {
+  const FontLoad builtIn = loadFont(std::nullopt);
+  ASSERT_TRUE(builtIn.font) << builtIn.error;
+  const Glyph face = {0x00, 0x00, 0x00, 0x00, 0x3C, 0x42, 0x81, 0xA5,
+                      0x81, 0xA5, 0x99, 0x42, 0x3C, 0x00, 0x00, 0x00};
+  EXPECT_EQ(builtIn.font->glyphs[1], face);
+  EXPECT_EQ(builtIn.font->glyphs[0], Glyph{});
+  const char* path = "/usr/share/unifont/unifont.hex";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  const FontLoad file = loadFont(std::string(path));
+  ASSERT_TRUE(file.font) << file.error;
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(builtIn.font->glyphs[byte], file.font->glyphs[byte]) << "byte " << byte;
   }
 }
 
-TEST(FontSearch, NamedFileThatCannotBeReadIsReported) {
+TEST(FontLoad, NamedFileThatCannotBeReadIsReported) {
   const FontLoad load = loadFont(std::string("/nonexistent/zorbley-font.hex"));
   EXPECT_FALSE(load.font);
   EXPECT_NE(load.error.find("/nonexistent/zorbley-font.hex"), std::string::npos) << load.error;
 }
 
-TEST(FontSearch, NamedFileThatIsNoFontIsReported) {
+TEST(FontLoad, NamedFileThatIsNoFontIsReported) {
   const std::string path = ::testing::TempDir() + "zorbley-not-a-font.hex";
   std::ofstream(path) << "hello\n";
   const FontLoad load = loadFont(path);

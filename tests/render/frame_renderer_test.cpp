@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame drawn from a text screen: glyph pixels, palette, border, blink, cursor, the changed
 // rectangle, and where the frame goes in a window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sharp stretch: a whole multiple is a plain copy; any other size is what its definition
 // says (scaled up by the smallest whole multiple that reaches the size, then linearly down to
 // it, centre on centre); a source edge blurs into one target pixel at most; and a part drawn

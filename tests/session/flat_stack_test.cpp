@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A player who leans on a wrong key at the main menu: a million redraws run on a flat stack
 // and in flat memory.
 #include <gtest/gtest.h>

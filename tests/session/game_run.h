@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the game on the headless platform from a scripted set of keys, for the flow tests.
 #pragma once
 

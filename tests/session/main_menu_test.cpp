@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu: its three entries, where each letter leads, and End The Session.
 #include <gtest/gtest.h>
 

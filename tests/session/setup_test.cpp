@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and player set-up, run from the first screen on scripted keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the headless screen back in tests: a row as text without its trailing blanks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's figures (not a test): size of its files, time from opening the page to the first
 // screen, and the work the page does while it waits for a key.
 //   node tests/web/figures.mjs        (after make web; tests/web/run.sh installs playwright-core)

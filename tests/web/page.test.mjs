@@ -1,12 +1,13 @@
-// The game in headless Chromium: the page served on localhost, keys pressed as a player does,
-// the screen read back through the page's test hook and the canvas compared with the glyphs.
+// The game in headless Chromium on a desktop: the page served on localhost, keys pressed as a
+// player does, the screen read back through the page's test hook and the frame compared with
+// the glyphs. (touch.test.mjs: phones and tablets, offline, the accessibility tree.)
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
-import { kPeriodsPerUnit, missingBrowser, openBrowser, unifontGlyph } from './support.mjs';
+import { kPeriodsPerUnit, openBrowser, unifontGlyph, whyNotRun } from './support.mjs';
 
-const skip = missingBrowser();
+const skip = whyNotRun();
 const kWait = { timeout: 15000 };
 const kPalette = [
   [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
@@ -59,6 +60,10 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
   test('plays from the colour question to the report of a one-question addition game', async () => {
     const page = await openGame(session);
     assert.equal(await page.evaluate(() => window.zorbley.audio), 'off');  // no gesture yet
+    // A desktop: no touch keys, the whole frame as the window shows it.
+    assert.equal(await page.locator('#keys').isVisible(), false);
+    assert.deepEqual((await page.evaluate(() => window.zorbley.shown)).part,
+                     { x: 0, y: 0, width: 704, height: 528 });
     await toMainMenu(page);
     // The first key was the gesture that let the sound start.
     assert.notEqual(await page.evaluate(() => window.zorbley.audio), 'off');
@@ -81,11 +86,10 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await waitForText(page, 'Right !!');
     // "Right !!" blinks: its R shows and hides at the text mode's rate, redrawn by the page.
     const lit = await page.evaluate(async () => {
-      const context = document.getElementById('display').getContext('2d');
       const counts = new Set();
       const started = performance.now();
       while (performance.now() - started < 1300) {
-        const cell = context.getImageData(32 + 36 * 8, 64 + 19 * 16, 8, 16).data;
+        const cell = window.zorbley.frame(32 + 36 * 8, 64 + 19 * 16, 8, 16);
         let on = 0;
         for (let i = 0; i < cell.length; i += 4) if (cell[i] === 0xFF && cell[i + 2] === 0xFF) on += 1;
         counts.add(on);
@@ -119,19 +123,17 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
   });
 
   test('draws the cells with the Unifont glyphs, the palette and the border, scaled sharply', async () => {
-    const page = await openGame(session, { width: 1500, height: 1200 });
+    const page = await openGame(session, { width: 1440, height: 1150 });
     const hex = readFileSync('/usr/share/unifont/unifont.hex', 'latin1');
     const rows = await screenText(page);
     const frame = await page.evaluate(() => {
-      const canvas = document.getElementById('display');
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const data = window.zorbley.frame();
       let binary = '';
       for (let i = 0; i < data.length; i += 8192) {
         binary += String.fromCharCode(...data.subarray(i, i + 8192));
       }
-      return { width: canvas.width, height: canvas.height, pixels: btoa(binary) };
+      return { pixels: btoa(binary) };
     });
-    assert.deepEqual([frame.width, frame.height], [704, 528]);
     const framePixels = Buffer.from(frame.pixels, 'base64');
     const pixel = (x, y) => [...framePixels.subarray((y * 704 + x) * 4, (y * 704 + x) * 4 + 3)];
     const border = await page.evaluate(() => window.zorbley.border);
@@ -193,10 +195,10 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     const page = await openGame(session);
     // Full screen from the button; Enter then answers the game, and does not press the button.
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', null, kWait);
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'app', null, kWait);
     await page.keyboard.press('Enter');
     await waitForText(page, 'How many will be playing');
-    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'screen');
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.id), 'app');
     // At the line entry, where none of these keys does harm.
     await page.evaluate(() => {
       window.seen = [];
@@ -234,6 +236,38 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.keyboard.press('Enter');
     await waitForText(page, 'Would you like to');
     assert.ok((await screenText(page)).some((r) => /\bZo\b/.test(r)));
+    await page.close();
+  });
+
+  test('shows its own keys on a desktop when asked, and they work with a mouse', async () => {
+    const page = await openGame(session);
+    const toggle = page.getByRole('button', { name: 'Show keys' });
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'false');
+    await toggle.click();
+    assert.equal(await page.getByRole('button', { name: 'Hide keys' }).getAttribute('aria-pressed'),
+                 'true');
+    await waitUntilWaitingForKey(page);
+    await page.getByRole('button', { name: 'Y', exact: true }).click();
+    await waitForText(page, 'How many will be playing');
+    await page.getByRole('button', { name: '1', exact: true }).click();
+    await page.getByRole('button', { name: 'Enter', exact: true }).click();
+    await waitForText(page, 'First name');
+    // The text field takes the name; the keyboard's keys go nowhere else (none doubled).
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'type');
+    await page.keyboard.type('Bo');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');  // one more than there is: nothing to take
+    await page.keyboard.type('Cy');
+    // A letter of code page 437 put in as a soft keyboard does, then taken back.
+    await page.keyboard.insertText('\u00EB');
+    await page.waitForFunction(() => window.zorbley.text().some((r) => r.includes('Cy\u0089')),
+                               null, kWait);
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Would you like to');
+    assert.ok((await screenText(page)).some((r) => /\bCy, type the/.test(r)));
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 

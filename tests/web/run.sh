@@ -1,13 +1,15 @@
 #!/bin/sh
-# The page's tests: installs playwright-core from npm (no browser download: Debian's Chromium is
-# used) into build/web/node, then runs every tests/web/*.test.mjs with Node's test runner.
-# A test whose browser or built page is missing is skipped.
+# The page's browser tests: installs playwright-core from npm (no browser download: Debian's
+# Chromium is used) into build/web/node, then runs every tests/web/*.test.mjs with Node's test
+# runner. A test whose browser or built page is missing is skipped, except under CI=true,
+# where it fails.
 set -eu
 cd "$(dirname "$0")/../.."
-modules=build/web/node
-if [ ! -f "$modules/node_modules/playwright-core/package.json" ]; then
+modules=${ZORBLEY_NODE_MODULES:-build/web/node/node_modules}
+if [ ! -f "$modules/playwright-core/package.json" ]; then
   mkdir -p "$modules"
-  (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-save --no-package-lock \
+  (cd "$modules/.." && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-save --no-package-lock \
     --no-audit --no-fund --loglevel=error playwright-core@1.66.1)
 fi
+export ZORBLEY_NODE_MODULES="$(cd "$modules" && pwd)"
 exec node --test --test-concurrency=1 tests/web/

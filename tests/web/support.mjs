@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's tests share: where the built page is, its server, and the browser.
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -33,12 +34,22 @@ export function missingBrowser() {
   return missingSite();
 }
 
+// Why the page's tests cannot run here, or null when they can. Under CI=true nothing may be
+// missing: the tests fail instead of skipping (make deps-test installs Chromium).
+export function whyNotRun() {
+  const missing = missingBrowser();
+  if (missing && process.env.CI === 'true') {
+    throw new Error(`the page's browser tests cannot run: ${missing}`);
+  }
+  return missing;
+}
+
 // The page served on localhost and a headless Chromium; close() ends both.
 export async function openBrowser() {
   const server = await serve(site, 0);
   const { chromium } = loadPlaywright();
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  const browser = await chromium.launch({ executablePath: chromiumPath, args });
+  // Playwright runs Chromium without its sandbox (which root could not use) by itself.
+  const browser = await chromium.launch({ executablePath: chromiumPath });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     browser,

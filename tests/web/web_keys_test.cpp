@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keyboard events as the game's keys.
 #include "platform/web/web_keys.h"
 

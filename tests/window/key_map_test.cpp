@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL key and text events as the game's keys.
 #include "platform/window/key_map.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window under SDL's dummy video driver: what it shows, the keys it gives, and how its
 // waits end. No display is needed.
 #include "platform/window/window_platform.h"

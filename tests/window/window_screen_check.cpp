@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program in its window on a screenless X server (Xvfb), with or without a window
 // manager, and checks what the window shows against the same screens of the game played on the
 // headless platform; then ends the program one of the ways a window ends and checks its exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's synthesiser for the page's audio worklet: the same band-limited square wave as
 // the desktop audio output, compiled to a small WebAssembly module of its own (the worklet runs
 // on the audio thread and shares no memory with the game).

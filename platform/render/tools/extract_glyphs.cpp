@@ -1,5 +1,7 @@
-// Writes the C++ source of the page's glyphs: the 256 code page 437 glyphs of a GNU Unifont hex
-// file, read by the same parser as the window's.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Writes the C++ source of the built-in glyphs (platform/render/builtin_font.h) of the window
+// and the page: the 256 code page 437 glyphs of a GNU Unifont hex file, read by the parser of
+// --font FILE.
 //   extract_glyphs UNIFONT_HEX OUTPUT_CPP
 #include <cstdio>
 #include <fstream>
@@ -25,10 +27,10 @@ int main(int argc, char** argv) {
   }
   std::ofstream out(argv[2]);
   out << "// Generated from GNU Unifont by extract_glyphs: do not edit.\n"
-      << "#include \"platform/web/page_font.h\"\n\n"
-      << "namespace zorbley::web {\n\n"
-      << "const render::Font& pageFont() {\n"
-      << "  static const render::Font font{{{\n";
+      << "#include \"platform/render/builtin_font.h\"\n\n"
+      << "namespace zorbley::render {\n\n"
+      << "const Font& builtinFont() {\n"
+      << "  static const Font font{{{\n";
   for (const zorbley::render::Glyph& glyph : load.font->glyphs) {
     out << "      {";
     for (std::size_t row = 0; row < glyph.size(); ++row) {
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
   out << "  }}};\n"
       << "  return font;\n"
       << "}\n\n"
-      << "}  // namespace zorbley::web\n";
+      << "}  // namespace zorbley::render\n";
   if (!out) {
     std::cerr << "extract_glyphs: cannot write " << argv[2] << "\n";
     return 1;

@@ -1,0 +1,213 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+namespace zorbley::terminal {
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr std::size_t kLongestKnown = 16;  // longer table entries are left out
+
+Decoded deliver(Key key, std::size_t length) { return {{KeyAction::Deliver, key}, length}; }
+Decoded nothing(std::size_t length) { return {{KeyAction::Ignore, {}}, length}; }
+// A character the game cannot have, or bytes that are no character: a key without one.
+Decoded noCharacter(std::size_t length) { return deliver(Key{0, 0}, length); }
+
+unsigned char at(std::string_view bytes, std::size_t i) {
+  return static_cast<unsigned char>(bytes[i]);
+}
+
+bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool isDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const std::vector<KeySequence>& sequences) {
+  std::set<std::string> seen;
+  for (const KeySequence& sequence : sequences) {
+    if (sequence.bytes.size() < 2 || static_cast<unsigned char>(sequence.bytes[0]) != kEsc ||
+        sequence.bytes.size() > kLongestKnown) {
+      continue;
+    }
+    if (seen.insert(sequence.bytes).second) table_.emplace_back(sequence.bytes, sequence.key);
+    longest_ = std::max(longest_, sequence.bytes.size());
+  }
+  std::sort(table_.begin(), table_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void KeyDecoder::feed(std::string_view bytes) {
+  if (start_ > 0 && start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  } else if (start_ > 4096) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_.append(bytes);
+}
+
+std::optional<Decoded> KeyDecoder::next(bool noMore) {
+  if (start_ >= buffer_.size()) return std::nullopt;
+  const std::string_view bytes = std::string_view(buffer_).substr(start_);
+  const unsigned char first = at(bytes, 0);
+  Match match;
+  if (first == kEsc) {
+    match = decodeEscape(bytes, noMore);
+  } else if (first >= 0x80) {
+    match = decodeUtf8(bytes, noMore);
+  } else {
+    match = {Match::Kind::Done, {translateCharacter(first), 1}};
+  }
+  if (match.kind == Match::Kind::NeedMore) return std::nullopt;
+  start_ += match.decoded.length;
+  return match.decoded;
+}
+
+KeyDecoder::Match KeyDecoder::decodeUtf8(std::string_view bytes, bool noMore) const {
+  const unsigned char lead = at(bytes, 0);
+  // The well-formed sequences: the lead byte sets how many bytes follow and the range of the
+  // first of them; the others are 80-BF.
+  std::size_t follow = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  char32_t value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    follow = 1;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    follow = 2;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    follow = 3;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return {Match::Kind::Done, noCharacter(1)};
+  }
+  for (std::size_t i = 1; i <= follow; ++i) {
+    if (i >= bytes.size()) {
+      if (!noMore) return {};
+      return {Match::Kind::Done, noCharacter(i)};
+    }
+    const unsigned char c = at(bytes, i);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) {
+      return {Match::Kind::Done, noCharacter(i)};  // `c` starts afresh
+    }
+    value = value << 6 | (c & 0x3F);
+  }
+  TranslatedKey key = translateCharacter(value);
+  if (key.action == KeyAction::Ignore) key = {KeyAction::Deliver, Key{0, 0}};
+  return {Match::Kind::Done, {key, follow + 1}};
+}
+
+bool KeyDecoder::isProperPrefix(std::string_view bytes) const {
+  const auto it =
+      std::lower_bound(table_.begin(), table_.end(), bytes,
+                       [](const auto& entry, std::string_view b) { return entry.first < b; });
+  return it != table_.end() && it->first.size() > bytes.size() &&
+         std::string_view(it->first).substr(0, bytes.size()) == bytes;
+}
+
+std::optional<Key> KeyDecoder::lookUp(std::string_view sequence) const {
+  const auto it =
+      std::lower_bound(table_.begin(), table_.end(), sequence,
+                       [](const auto& entry, std::string_view b) { return entry.first < b; });
+  if (it != table_.end() && it->first == sequence) return it->second;
+  return std::nullopt;
+}
+
+// A key with Shift, Alt or Ctrl in the xterm form: CSI 1 ; m X or CSI n ; m ~. It is the key
+// without them.
+std::optional<Key> KeyDecoder::lookUpModified(std::string_view sequence) const {
+  if (sequence.size() < 5 || sequence[1] != '[') return std::nullopt;
+  const char final = sequence.back();
+  const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  const std::size_t semicolon = parameters.find(';');
+  if (semicolon == std::string_view::npos) return std::nullopt;
+  const std::string_view number = parameters.substr(0, semicolon);
+  if (!isDigits(number) || !isDigits(parameters.substr(semicolon + 1))) return std::nullopt;
+  if (final == '~') return lookUp("\x1b[" + std::string(number) + "~");
+  if (number != "1") return std::nullopt;
+  if (std::optional<Key> key = lookUp(std::string("\x1b[") + final)) return key;
+  return lookUp(std::string("\x1bO") + final);
+}
+
+KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) const {
+  const Match esc{Match::Kind::Done, deliver(keys::kEscape, 1)};
+  const Match needMore{};
+  // The terminal's own key strings first: they need not follow the grammar below.
+  if (!noMore && isProperPrefix(bytes)) return needMore;
+  for (std::size_t length = std::min(bytes.size(), longest_); length >= 2; --length) {
+    if (std::optional<Key> key = lookUp(bytes.substr(0, length))) {
+      return {Match::Kind::Done, deliver(*key, length)};
+    }
+  }
+  if (bytes.size() == 1) return noMore ? esc : needMore;
+
+  const unsigned char introducer = at(bytes, 1);
+  if (introducer == '[' || introducer == 'O') {
+    // CSI and SS3: parameters, then intermediates, then one final byte.
+    bool intermediates = false;
+    bool malformed = false;  // a parameter after an intermediate: read to its end, no key
+    std::size_t i = 2;
+    for (; i < bytes.size(); ++i) {
+      const unsigned char c = at(bytes, i);
+      if (isParameter(c)) {
+        malformed = malformed || intermediates;
+        continue;
+      }
+      if (isIntermediate(c)) {
+        intermediates = true;
+        continue;
+      }
+      if (!isFinal(c)) {
+        // Cut short: Esc and its introducer alone are Alt with that key.
+        return i == 2 ? esc : Match{Match::Kind::Done, nothing(i)};
+      }
+      const std::size_t length = i + 1;
+      if (introducer == '[' && length == 3 && c == 'M') {
+        // An old-style mouse report: three bytes of button and position follow.
+        if (bytes.size() < 6)
+          return noMore ? Match{Match::Kind::Done, nothing(bytes.size())} : needMore;
+        return {Match::Kind::Done, nothing(6)};
+      }
+      if (malformed) return {Match::Kind::Done, nothing(length)};
+      const std::string_view sequence = bytes.substr(0, length);
+      std::optional<Key> key = lookUp(sequence);
+      if (!key) key = lookUpModified(sequence);
+      return {Match::Kind::Done, key ? deliver(*key, length) : nothing(length)};
+    }
+    if (!noMore) return needMore;
+    return i == 2 ? esc : Match{Match::Kind::Done, nothing(i)};
+  }
+  if (introducer == ']' || introducer == 'P' || introducer == '_' || introducer == '^' ||
+      introducer == 'X') {
+    // OSC, DCS, APC, PM and SOS: a string up to BEL or ST (Esc \). Another Esc ends it and
+    // begins something new.
+    std::size_t i = 2;
+    for (; i < bytes.size(); ++i) {
+      const unsigned char c = at(bytes, i);
+      if (c == 0x07) return {Match::Kind::Done, nothing(i + 1)};
+      if (c != kEsc) continue;
+      if (i + 1 >= bytes.size()) break;
+      if (bytes[i + 1] == '\\') return {Match::Kind::Done, nothing(i + 2)};
+      return {Match::Kind::Done, nothing(i)};
+    }
+    if (!noMore) return needMore;
+    return i == 2 ? esc : Match{Match::Kind::Done, nothing(i)};
+  }
+  return esc;  // Alt with a key, Esc typed twice, or Esc then any other key
+}
+
+}  // namespace zorbley::terminal

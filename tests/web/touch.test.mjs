@@ -1,0 +1,317 @@
+// The page on phones and tablets, offline, and to assistive technology, in headless Chromium:
+// whole games played with taps on the page's own keys and the device's keyboard (text put in
+// as a soft keyboard does, composed, with no key events of its own), the rotate notice, the
+// page loaded with no network after a first visit, and the screen read from the accessibility
+// tree.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { serve } from '../../web/tools/serve.mjs';
+import { openBrowser, root, site, whyNotRun } from './support.mjs';
+
+const skip = whyNotRun();
+const kWait = { timeout: 15000 };
+const kPhoneLandscape = { width: 844, height: 390 };
+const kTabletPortrait = { width: 768, height: 1024 };
+const kPhonePortrait = { width: 390, height: 844 };
+
+async function waitForText(page, text, timeout = kWait.timeout) {
+  await page.waitForFunction((t) => window.zorbley.text().some((row) => row.includes(t)), text,
+                             { timeout });
+}
+
+async function waitForRequest(page, kind, choices = '') {
+  await page.waitForFunction(([k, c]) => {
+    const r = window.zorbley.request;
+    return window.zorbley.waiting && r.kind === k && r.choices === c;
+  }, [kind, choices], kWait);
+}
+
+async function touchPage(session, viewport, deviceScaleFactor = 3) {
+  const context = await session.browser.newContext({
+    viewport, deviceScaleFactor, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(session.url);
+  return page;
+}
+
+function key(page, name) { return page.getByRole('button', { name, exact: true }); }
+
+async function tap(page, ...names) {
+  for (const name of names) await key(page, name).tap();
+}
+
+// The page's own keys: every one at least 44 x 44 CSS pixels, named, and carrying its meaning
+// in its text, not its colour.
+async function checkKeys(page, names) {
+  const keys = page.locator('#keys button');
+  assert.deepEqual(await keys.evaluateAll((all) => all.map((b) => b.getAttribute('aria-label'))),
+                   names);
+  for (const box of await keys.evaluateAll((all) => all.map((b) => b.getBoundingClientRect()))) {
+    assert.ok(box.width >= 44 && box.height >= 44, `a key of ${box.width} x ${box.height}`);
+  }
+  for (const text of await keys.allTextContents()) assert.notEqual(text.trim(), '');
+}
+
+// Where the screen and the keys stand, and how high a row of text is (CSS pixels).
+async function geometry(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('display').getBoundingClientRect();
+    const keys = document.getElementById('keys').getBoundingClientRect();
+    const shown = window.zorbley.shown;
+    return { screen, keys, layout: shown.layout, rowPx: (screen.height * 16) / shown.part.height };
+  });
+}
+
+// A one-player game of one addition question, start to end, with taps only; the name typed on
+// the device's keyboard.
+async function playByTouch(page) {
+  await waitForRequest(page, 0, 'YN');
+  await checkKeys(page, ['Y', 'N']);
+  await tap(page, 'Y');
+  await waitForRequest(page, 1);
+  await checkKeys(page, ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'Minus', 'Point',
+                         'Escape', 'Backspace', 'Enter'].sort(byPad(await geometry(page))));
+  // A slip put right: 2, Backspace, 1.
+  await tap(page, '2', 'Backspace', '1', 'Enter');
+
+  // The name: the text field has the focus, its text comes as a soft keyboard sends it.
+  await waitForRequest(page, 2);
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'type');
+  const cdp = await page.context().newCDPSession(page);
+  // Composed: "A", then "An" shown while composing, then "Ann" committed; key code 229.
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', windowsVirtualKeyCode: 229, key: 'Unidentified' });
+  await cdp.send('Input.imeSetComposition', { text: 'A', selectionStart: 1, selectionEnd: 1 });
+  await cdp.send('Input.imeSetComposition', { text: 'An', selectionStart: 2, selectionEnd: 2 });
+  await cdp.send('Input.insertText', { text: 'Ann' });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', windowsVirtualKeyCode: 229, key: 'Unidentified' });
+  await page.keyboard.insertText('e');  // an autocorrection takes it away again
+  await page.locator('#type').evaluate((input) => {
+    input.value = 'Ann';
+    input.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+  });
+  await waitForText(page, 'ENTER  Ann');
+  await tap(page, 'Enter');
+  await waitForText(page, 'Would you like to');
+  assert.ok((await page.evaluate(() => window.zorbley.text())).some((r) => /\bAnn, type the/.test(r)));
+
+  await waitForRequest(page, 0, 'ASMDCEIL');
+  await tap(page, 'A');
+  await waitForRequest(page, 0, 'ABCDEFGHIJKLM');
+  await tap(page, 'A');
+  await waitForRequest(page, 1);
+  await tap(page, '1', 'Enter');
+  await waitForText(page, 'This is question number');
+  await waitForRequest(page, 1);
+  const question = (await page.evaluate(() => window.zorbley.text()))[14];
+  const operands = question.match(/(\d+)\s*\+\s*(\d+)/);
+  assert.ok(operands, `a sum on row 15: "${question}"`);
+  await tap(page, ...String(Number(operands[1]) + Number(operands[2])), 'Enter');
+  await waitForText(page, 'Right !!');
+  await waitForText(page, 'OUT OF A POSSIBLE', 20000);
+  assert.match((await page.evaluate(() => window.zorbley.text()))[8],
+               /Ann, YOU GOT {2}1 {2}OUT OF A POSSIBLE {2}1 /);
+  await waitForRequest(page, 0, '');
+  await checkKeys(page, ['Go on']);
+  await tap(page, 'Go on');
+  await waitForRequest(page, 0, 'ABCDEFGHIJKLM');  // the levels again; M for the menu
+  await tap(page, 'M');
+  await waitForRequest(page, 0, 'ASMDCEIL');
+  await tap(page, 'E');
+  await page.waitForFunction(() => window.zorbley.state === 'ended', null, kWait);
+  assert.deepEqual(page.errors, []);
+}
+
+// The number pad's order: a pad of three columns beside the screen, one line below it.
+function byPad(where) {
+  const order = where.layout === 'beside'
+    ? ['7', '8', '9', '4', '5', '6', '1', '2', '3', 'Minus', '0', 'Point', 'Escape', 'Backspace',
+       'Enter']
+    : ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'Minus', 'Point', 'Escape', 'Backspace',
+       'Enter'];
+  return (a, b) => order.indexOf(a) - order.indexOf(b);
+}
+
+describe('the page on a touch screen', { skip: skip ?? false }, () => {
+  let session;
+  before(async () => { session = await openBrowser(); });
+  after(async () => { if (session) await session.close(); });
+
+  test('a phone in landscape: the screen takes the height, the keys stand beside it', async () => {
+    const page = await touchPage(session, kPhoneLandscape);
+    await waitForRequest(page, 0, 'YN');
+    const where = await geometry(page);
+    assert.equal(where.layout, 'beside');
+    assert.ok(where.rowPx >= 12, `rows of ${where.rowPx} px`);
+    assert.ok(where.screen.height >= 0.95 * kPhoneLandscape.height - 8, `${where.screen.height}`);
+    assert.ok(where.keys.left >= where.screen.right, 'keys to the right of the screen');
+    // Drawn at the device's pixels: three to a CSS pixel.
+    assert.equal(await page.locator('#display').evaluate((c) => c.width),
+                 Math.round(where.screen.width * 3));
+    await playByTouch(page);
+    await page.context().close();
+  });
+
+  test('a tablet upright: the screen takes the width, the keys stand below it', async () => {
+    const page = await touchPage(session, kTabletPortrait, 2);
+    await waitForRequest(page, 0, 'YN');
+    const where = await geometry(page);
+    assert.equal(where.layout, 'below');
+    assert.ok(where.rowPx >= 12, `rows of ${where.rowPx} px`);
+    assert.ok(where.screen.width >= kTabletPortrait.width - 2, `${where.screen.width}`);
+    assert.ok(where.keys.top >= where.screen.bottom, 'keys below the screen');
+    await playByTouch(page);
+    await page.context().close();
+  });
+
+  test('a phone upright asks to be turned, and the game waits behind the notice', async () => {
+    const page = await touchPage(session, kPhonePortrait);
+    await waitForRequest(page, 0, 'YN');
+    const notice = page.getByRole('alert');
+    assert.match(await notice.textContent(), /Turn the device sideways/);
+    assert.equal(await notice.isVisible(), true);
+    assert.equal(await page.locator('#display').isVisible(), false);
+    assert.equal(await page.locator('#keys').isVisible(), false);
+    // Turned: the notice goes, the game is where it was.
+    await page.setViewportSize(kPhoneLandscape);
+    await page.waitForFunction(() => document.getElementById('rotate').hidden, null, kWait);
+    assert.equal(await page.locator('#display').isVisible(), true);
+    await tap(page, 'N');
+    await waitForText(page, 'How many will be playing');
+    await page.context().close();
+  });
+
+  test('opens and plays with no network after a first visit, from files of this build', async () => {
+    const context = await session.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await page.goto(session.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, kWait);
+    const cached = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const cache = await caches.open(names[0]);
+      return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+    });
+    // One cache, named by the build, with every file of the site.
+    const worker = await (await fetch(`${session.url}service-worker.js`)).text();
+    assert.deepEqual(cached.names, [worker.match(/const kCache = '([^']+)'/)[1]]);
+    for (const file of ['/', '/index.html', '/page.js', '/zorbley.js', '/zorbley.wasm',
+                        '/speaker.wasm', '/speaker-worklet.js', '/zorbley.css',
+                        '/zorbley.webmanifest', '/icon-192.png', '/icon-512.png']) {
+      assert.ok(cached.files.includes(file), `${file} cached (${cached.files})`);
+    }
+    await context.setOffline(true);
+    await page.reload();
+    await waitForText(page, 'Do You Have A Color Monitor');
+    await page.keyboard.press('y');
+    await waitForText(page, 'How many will be playing');
+    await context.close();
+  });
+
+  test('a new build replaces the files a first visit kept', async () => {
+    // A copy of the site, served on its own, then built anew: a changed file and its list.
+    const folder = mkdtempSync(join(tmpdir(), 'zorbley-site-'));
+    cpSync(site, folder, { recursive: true });
+    const server = await serve(folder, 0);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const context = await session.browser.newContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, kWait);
+      const first = await page.evaluate(() => caches.keys());
+      appendFileSync(join(folder, 'zorbley.css'), '\n/* the next build */\n');
+      execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${join(root, 'web/service-worker.js.in')}`,
+                             '-P', join(root, 'platform/web/site_files.cmake')]);
+      // The next visit finds the new worker; it takes over and drops the old cache.
+      await page.reload();
+      const next = await page.evaluate(async (old) => {
+        for (let tries = 0; tries < 300; tries += 1) {
+          const names = await caches.keys();
+          if (names.length === 1 && names[0] !== old) return names[0];
+          await new Promise((done) => setTimeout(done, 50));
+        }
+        return null;
+      }, first[0]);
+      assert.notEqual(next, null, 'the old cache replaced by a new one');
+      await page.reload();
+      const css = await page.evaluate(async () => (await fetch('zorbley.css')).text());
+      assert.match(css, /the next build/);
+    } finally {
+      await context.close();
+      await new Promise((done) => server.close(done));
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test('the manifest names the app, its colour, and icons of 192 and 512 pixels', async () => {
+    const manifest = await (await fetch(`${session.url}zorbley.webmanifest`)).json();
+    assert.equal(manifest.name, 'Zorbley');
+    assert.equal(manifest.short_name, 'Zorbley');
+    assert.equal(manifest.display, 'standalone');
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+    for (const size of [192, 512]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
+      assert.ok(icon, `an icon of ${size} px`);
+      const png = Buffer.from(await (await fetch(new URL(icon.src, session.url))).arrayBuffer());
+      assert.equal(png.readUInt32BE(16), size);  // the PNG's own width and height
+      assert.equal(png.readUInt32BE(20), size);
+    }
+  });
+
+  test('the screen reaches the accessibility tree, and what the game writes is said', async () => {
+    const context = await session.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    await page.goto(session.url);
+    await waitForText(page, 'Do You Have A Color Monitor');
+    const tree = () => page.locator('body').ariaSnapshot();
+    assert.match(await tree(), /Do You Have A Color Monitor/);
+    // Every announcement of the live region, in order.
+    await page.evaluate(() => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(document.getElementById('said').textContent))
+        .observe(document.getElementById('said'), { childList: true, characterData: true, subtree: true });
+    });
+    assert.equal(await page.getByRole('status').getAttribute('aria-live'), 'polite');
+    await page.keyboard.press('y');
+    await waitForText(page, 'How many will be playing');
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'First name');
+    await page.keyboard.type('Ann');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Would you like to');
+    for (const press of ['a', 'a', '1', 'Enter']) await page.keyboard.press(press);
+    await waitForText(page, 'This is question number');
+    const question = (await page.evaluate(() => window.zorbley.text()))[14].trim();
+    const operands = question.match(/(\d+)\s*\+\s*(\d+)/);
+    assert.match(await tree(), new RegExp(question.replace(/[+]/g, '\\+').replace(/\s+/g, '\\s+')));
+    const answer = String(Number(operands[1]) + Number(operands[2]));
+    await page.keyboard.type(answer);
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Right !!');
+    await waitForText(page, 'OUT OF A POSSIBLE', 20000);
+    await page.waitForFunction(() => window.said.some((s) => s.includes('OUT OF A POSSIBLE')),
+                               null, kWait);
+    const said = await page.evaluate(() => window.said);
+    const everything = said.join('\n');
+    for (const text of ['How many will be playing', 'First name', 'Would you like to',
+                        'This is question number', 'Right !!', 'OUT OF A POSSIBLE']) {
+      assert.ok(everything.includes(text), `"${text}" said (${JSON.stringify(said)})`);
+    }
+    // The typed characters are the screen reader's to echo: no announcement of a line as it
+    // is typed.
+    for (const typed of ['? 1', 'ENTER  A', 'ENTER  An', `? ${answer[0]}`]) {
+      assert.ok(!said.some((s) => s.trimEnd().endsWith(typed)), `"${typed}" was said`);
+    }
+    await context.close();
+  });
+});
