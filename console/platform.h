@@ -59,7 +59,8 @@ class ToneGenerator {
   virtual bool drive(SoundQueue& player, class Clock& clock) = 0;
   // For a player the console runs: the speaker changed at change.unit.
   virtual void toneChanged(const ToneChange& change) = 0;
-  // For a player the generator runs: a note has just been queued.
+  // For a player the generator runs: a note has just been queued, or notes left waiting were
+  // set going again.
   virtual void queued() {}
   // The player handed to drive() is about to go away: stop using it.
   virtual void detach() {}

@@ -63,6 +63,7 @@ void Services::reportError(int error, int place) {
 
 void Services::playOut() {
   sound_.resume();  // notes left waiting by a note of duration 0 play too
+  if (deviceDrivesPlayer_ && !sound_.idle()) platform_.tone.queued();
   wait([this] { return sound_.idle(); });
 }
 

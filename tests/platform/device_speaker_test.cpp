@@ -217,6 +217,35 @@ TEST_F(DeviceSpeakerTest, AFailedOpenPlaysOnTheSilentStandIn) {
   EXPECT_EQ(speaker.state(), State::Closed);
 }
 
+// Notes left waiting by a note of duration 0 sound only when something sets them going; the
+// program's end does, and the device must be asked for them though none was queued.
+TEST(DeviceSpeaker, NotesLeftWaitingByAStopAskForTheDeviceAtTheEnd) {
+  Log log;
+  DeviceSpeaker speaker([&log] { return std::make_unique<FakeDevice>(log); }, true, false);
+  headless::VirtualClock clock;
+  headless::ScriptedKeys keys{clock};
+  clock.attach(keys);
+  headless::MemoryDisplay display;
+  Services io(Platform{display, keys, speaker, clock});
+  io.sound(440, 1);
+  io.sound(660, 1);
+  io.sound(880, 0);  // the sounding note stops; the 660 Hz one waits
+  speaker.step();
+  ASSERT_EQ(speaker.state(), State::Open);
+  for (int i = 0; i < 60000 && log.render != nullptr; ++i) {
+    std::int16_t value = 0;
+    log.render(log.context, &value, 1);
+  }
+  speaker.step();
+  ASSERT_EQ(speaker.state(), State::Closed) << "a stopped queue held the device open";
+  ASSERT_EQ(io.soundQueue().waiting(), 1u);
+  // The end sets the waiting note going and waits for it: here nothing renders, so the wait
+  // runs out of script, but the device has been asked for.
+  EXPECT_THROW(io.endProgram(), headless::ScriptEnded);
+  EXPECT_EQ(speaker.state(), State::Opening);
+  EXPECT_FALSE(io.soundQueue().idle());
+}
+
 TEST(DeviceSpeaker, DisabledLeavesThePlayerToTheConsole) {
   Log log;
   DeviceSpeaker speaker([&log] { return std::make_unique<FakeDevice>(log); }, false, false);
