@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's key decoder on any byte stream. The first byte sets how the stream is cut
 // into reads and whether the wait for more runs out between them; the rest is the stream.
 //

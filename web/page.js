@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game: the screen drawn sharp at the page's size, the keyboard and the
 // on-screen keys, the text of the screen for assistive technology, the sound clock and the
 // speaker worklet. The game (zorbley.js, zorbley.wasm) reaches all of it as Module.host.

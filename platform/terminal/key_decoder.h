@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes a terminal sends, turned into keys: UTF-8 characters, control characters, and the
 // escape sequences of special keys. Plain C++ with no terminal library, so that it can be
 // driven byte by byte by tests and by the fuzzer.

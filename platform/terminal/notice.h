@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The notice shown instead of the screen while the terminal is smaller than 80 x 25.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signals on the terminal: those acted on in order on the game's thread (their handlers only
 // note them and wake the wait), and a last resort for the crash signals, which gives the
 // terminal back with async-signal-safe calls only and then lets the signal end the program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the site's service worker from its template: the list of every file of the site and a
 # cache name taken from a hash of their names and contents, so that a new build replaces them.
 #   cmake -DSITE=<site folder> -DTEMPLATE=<service-worker.js.in> -P site_files.cmake

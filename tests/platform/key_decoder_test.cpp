@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bytes from the terminal to keys: UTF-8, ill-formed UTF-8, escape sequences known and unknown,
 // and bytes that wait for more.
 #include "platform/terminal/key_decoder.h"

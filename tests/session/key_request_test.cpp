@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the game tells the key source it waits for, screen by screen: a front end with keys of
 // its own (the web page's touch keys) offers exactly these.
 #include <gtest/gtest.h>

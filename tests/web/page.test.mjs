@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in headless Chromium on a desktop: the page served on localhost, keys pressed as a
 // player does, the screen read back through the page's test hook and the frame compared with
 // the glyphs. (touch.test.mjs: phones and tablets, offline, the accessibility tree.)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page's browser tests: installs playwright-core from npm (no browser download: Debian's
 # Chromium is used) into build/web/node, then runs every tests/web/*.test.mjs with Node's test
 # runner. A test whose browser or built page is missing is skipped, except under CI=true,

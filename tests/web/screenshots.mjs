@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures of the page (not a test): at the colour question, a number line, the main menu and
 // the name line, at a phone's and a tablet's size with touch, and at a desktop's.
 //   node tests/web/screenshots.mjs [FOLDER]   (after make web; default build/web/screenshots)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page on phones and tablets, offline, and to assistive technology, in headless Chromium:
 // whole games played with taps on the page's own keys and the device's keyboard (text put in
 // as a soft keyboard does, composed, with no key events of its own), the rotate notice, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Serves the page's folder for playing and testing: on this machine only by default, or on every
 // address of it (HOST 0.0.0.0) for a tablet or a phone in the house.
 //   node web/tools/serve.mjs [FOLDER] [PORT] [HOST]   (defaults: build/web/site, 8080, 127.0.0.1;
