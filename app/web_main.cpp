@@ -5,10 +5,10 @@
 #include <string>
 
 #include "console/services.h"
+#include "game/screens.h"
 #include "platform/render/builtin_font.h"
 #include "platform/web/host.h"
 #include "platform/web/web_platform.h"
-#include "game/screens.h"
 
 int main() {
   using namespace zorbley;

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kTypicalLines{
-    "42", "  1234  ", "-7", "99999998", "2.5", "abc"};
+constexpr std::array<std::string_view, 6> kTypicalLines{"42",       "  1234  ", "-7",
+                                                        "99999998", "2.5",      "abc"};
 
 void readNumberTypical(benchmark::State& state) {
   std::size_t index = 0;

@@ -49,9 +49,7 @@ std::string Console::rowText(int row, int column, int length) const {
   return text;
 }
 
-void Console::blankRow(int row) {
-  state_.cells[row - 1].fill(Cell{kBlank, state_.attribute});
-}
+void Console::blankRow(int row) { state_.cells[row - 1].fill(Cell{kBlank, state_.attribute}); }
 
 // Rows 1 to 24 move up one row; row 24 becomes blank; row 25 stays as it is.
 void Console::scrollUp() {

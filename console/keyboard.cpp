@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The line editor and the number and text readers of the line entry.
-#include "console/letters.h"
 #include "console/keyboard.h"
 
 #include <array>
@@ -9,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "console/letters.h"
 
 namespace zorbley {
 
@@ -106,8 +107,7 @@ int takeDigits(std::string_view text, std::size_t& pos, std::string& digits) {
 
 std::string LineEditor::press(Key key) {
   if (done_) return {};
-  const bool rubOut =
-      key.code == kBackspaceCode || (key.code == 0 && key.scan == kLeftScan);
+  const bool rubOut = key.code == kBackspaceCode || (key.code == 0 && key.scan == kLeftScan);
   if (key.code == kEnterCode) {
     done_ = true;
     return {};
@@ -152,8 +152,8 @@ double readNumber(std::string_view text) {
   if (digitCount == 0 || digitCount > kMaxDigits) return 0.0;
 
   int exponent = 0;
-  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' ||
-                            text[pos] == 'd')) {
+  if (pos < text.size() &&
+      (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
     ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {

@@ -8,7 +8,9 @@
 namespace zorbley {
 
 // `c` in upper case when it is a small ASCII letter, otherwise `c` itself.
-constexpr char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Whether `c` is the letter `upper` (a capital) in either case.
 constexpr bool isLetter(char c, char upper) { return upperCase(c) == upper; }

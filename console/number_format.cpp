@@ -20,12 +20,12 @@ namespace zorbley {
 namespace {
 
 constexpr std::size_t kSignificantDigits = 16;
-constexpr int kLastFixedExponent = 15;    // below 10^16 the fixed form is used
-constexpr int kFirstFixedExponent = -1;   // from 0.1 on
-constexpr int kPlainExponentDigits = 3;   // E+016, E-002
+constexpr int kLastFixedExponent = 15;   // below 10^16 the fixed form is used
+constexpr int kFirstFixedExponent = -1;  // from 0.1 on
+constexpr int kPlainExponentDigits = 3;  // E+016, E-002
 constexpr int kCommaGroup = 3;
-constexpr int kMinimumCarets = 4;         // "^^^^": E, sign and two digits
-constexpr int kCaretsBesideDigits = 2;    // the "E" and the sign of an exponent field
+constexpr int kMinimumCarets = 4;       // "^^^^": E, sign and two digits
+constexpr int kCaretsBesideDigits = 2;  // the "E" and the sign of an exponent field
 
 // A number as decimal digits: value = 0.d1 d2 d3 ... x 10^(exponent + 1), so the first digit
 // stands at the place 10^exponent. No leading or trailing zeros; no digits at all for zero.
@@ -87,10 +87,9 @@ Decimal plainDecimal(double value) {
   if (value == 0) return {};  // a negative zero too: no sign
   const double magnitude = std::fabs(value);
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                              std::chars_format::scientific);
-  Decimal d = scientificDecimal({buffer, static_cast<std::size_t>(result.ptr - buffer)},
-                                value < 0);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  Decimal d = scientificDecimal({buffer, static_cast<std::size_t>(result.ptr - buffer)}, value < 0);
   if (d.digits.size() <= kSignificantDigits) return d;
   // The first digit and 15 after the point, rounded from the binary value.
   result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,

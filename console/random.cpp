@@ -14,8 +14,8 @@ void RandomSource::randomize(double seed) {
   if (std::isnan(seed)) {
     single = std::numeric_limits<float>::quiet_NaN();
   } else if (std::fabs(seed) >= kFloatLimit) {
-    single = seed > 0 ? std::numeric_limits<float>::infinity()
-                      : -std::numeric_limits<float>::infinity();
+    single =
+        seed > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
   } else {
     single = static_cast<float>(seed);
   }

@@ -52,8 +52,8 @@ void Services::reportError(int error, int place) {
   playOut();
   console_.useNormalText();
   console_.endLine();
-  const std::string report = "Error" + zorbley::formatNumber(error).text + " at pgm-ctr:" +
-                             zorbley::formatNumber(place).text;
+  const std::string report = "Error" + zorbley::formatNumber(error).text +
+                             " at pgm-ctr:" + zorbley::formatNumber(place).text;
   console_.writeChars(report);
   failureReport_ = report;
   endProgram();
@@ -105,7 +105,8 @@ std::string Services::readKeys(double count, std::source_location where) {
   choicesOffered_ = false;
   if (wanted > 0) platform_.keys.expect(request);
   std::string text;
-  for (int i = 0; i < static_cast<int>(wanted); ++i) text.push_back(static_cast<char>(waitKey().code));
+  for (int i = 0; i < static_cast<int>(wanted); ++i)
+    text.push_back(static_cast<char>(waitKey().code));
   return text;
 }
 
@@ -182,8 +183,8 @@ void Services::waitUntilMonotonic(double since, double seconds) {
 void Services::runPlayer() {
   if (deviceDrivesPlayer_) return;
   const Instant now = platform_.clock.now();
-  const auto target = static_cast<std::uint64_t>(std::max<Instant>(0, now - soundEpoch_) /
-                                                 kPeriodsPerUnit);
+  const auto target =
+      static_cast<std::uint64_t>(std::max<Instant>(0, now - soundEpoch_) / kPeriodsPerUnit);
   std::optional<ToneChange> change;
   for (;;) {
     const std::uint64_t elapsed = sound_.elapsed();

@@ -17,8 +17,8 @@ inline constexpr int kHighestFrequency = 32767;
 inline constexpr double kLongestDuration = 67108864.0;  // 2^26 ticks
 
 struct Note {
-  int frequency = 0;          // hertz, 37 to 32767
-  std::uint32_t units = 1;    // at least 1
+  int frequency = 0;        // hertz, 37 to 32767
+  std::uint32_t units = 1;  // at least 1
   friend bool operator==(const Note&, const Note&) = default;
 };
 
@@ -57,8 +57,8 @@ class SoundQueue {
 
   bool idle() const;
   std::size_t waiting() const;
-  std::uint32_t unitsLeft() const;   // of the note sounding now, 0 when idle
-  std::uint64_t elapsed() const;     // units run since the start
+  std::uint32_t unitsLeft() const;  // of the note sounding now, 0 when idle
+  std::uint64_t elapsed() const;    // units run since the start
   std::optional<Note> sounding() const;
 
  private:

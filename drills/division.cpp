@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/letters.h"
 #include "console/keyboard.h"
+#include "console/letters.h"
 #include "console/number_format.h"
 #include "drills/drill_engine.h"
 #include "drills/tunes.h"
@@ -92,18 +92,18 @@ DivisionPair quotientTextSearch(Services& io, const DivisionLevel& level, Divisi
 // Dividend range, divisor range, test, then the extra rejections: a dividend below the divisor
 // (counted apart) and a divisor equal to the dividend.
 const std::array<DivisionLevel, 12> DivisionLevels{{
-    {3, 9, 2, 9, kRemainder, false, true},                    // A
-    {10, 99, 2, 9, kRemainder, false, false},                 // B
-    {100, 999, 2, 9, kRemainder, false, false},               // C
-    {1000, 9999, 2, 9, kRemainder, false, false},             // D
-    {10, 99, 10, 99, kRemainder, true, true},                 // E
-    {100, 999, 10, 99, kRemainder, false, false},             // F
-    {1000, 9999, 10, 99, kRemainder, false, false},           // G
-    {1000, 9999, 100, 999, kRemainder, false, false},         // H
-    {10000, 99999, 10, 99, kText, false, false},              // I
-    {100000, 999999, 10, 99, kText, false, false},            // J
-    {1000000, 9999999, 10, 99, kText, false, false},          // K
-    {10000000, 99999999, 10, 99, kText, false, false},        // L
+    {3, 9, 2, 9, kRemainder, false, true},              // A
+    {10, 99, 2, 9, kRemainder, false, false},           // B
+    {100, 999, 2, 9, kRemainder, false, false},         // C
+    {1000, 9999, 2, 9, kRemainder, false, false},       // D
+    {10, 99, 10, 99, kRemainder, true, true},           // E
+    {100, 999, 10, 99, kRemainder, false, false},       // F
+    {1000, 9999, 10, 99, kRemainder, false, false},     // G
+    {1000, 9999, 100, 999, kRemainder, false, false},   // H
+    {10000, 99999, 10, 99, kText, false, false},        // I
+    {100000, 999999, 10, 99, kText, false, false},      // J
+    {1000000, 9999999, 10, 99, kText, false, false},    // K
+    {10000000, 99999999, 10, 99, kText, false, false},  // L
 }};
 
 const DivisionLevel& divisionLevel(std::string_view levelLetter) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/letters.h"
 #include "console/colours.h"
+#include "console/letters.h"
 #include "drills/levels.h"
 #include "drills/tunes.h"
 

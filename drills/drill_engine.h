@@ -36,7 +36,7 @@ struct DrillRules {
   // Row of the first level line (6; division 7). "(M)   Return to Main Menu" stands 12 rows
   // below it and the pick prompt 14 rows below it.
   int menuFirstRow;
-  const char* drillWord;  // the pick prompt's text after the player's name
+  const char* drillWord;       // the pick prompt's text after the player's name
   const char* countRetryText;  // key line of the refused-count page, row 18
   int countRetryColumn;
   const char* questionHeading;  // row 12

@@ -22,8 +22,8 @@ void switchTurn(Game& game) {
   io.printText("               ");
   io.endLine();
   session.currentPlayer = session.currentPlayer == 1 ? 2 : 1;
-  session.currentPlayerName = session.currentPlayer == 1 ? session.player1Name
-                                                         : session.player2Name;
+  session.currentPlayerName =
+      session.currentPlayer == 1 ? session.player1Name : session.player2Name;
   io.locate(6, 24);
   io.printText(session.currentPlayerName);
   io.endLine();

@@ -237,8 +237,8 @@ void run(Bytes& bytes) {
           const std::optional<int> r = omit == 1 ? std::nullopt : std::optional<int>(row);
           const std::optional<int> c = omit == 2 ? std::nullopt : std::optional<int>(column);
           const int lastRow = console.keyLineShown() ? kScrollRows : kRows;
-          const bool valid = (!r || (row >= 1 && row <= lastRow)) &&
-                             (!c || (column >= 1 && column <= kColumns));
+          const bool valid =
+              (!r || (row >= 1 && row <= lastRow)) && (!c || (column >= 1 && column <= kColumns));
           const int keptRow = console.cursorRow();
           const int keptColumn = console.cursorColumn();
           try {
@@ -248,7 +248,8 @@ void run(Bytes& bytes) {
                        "locate " + std::to_string(row) + "," + std::to_string(column));
             return;  // the program ends here
           }
-          FUZZ_CHECK(valid && !console.wrapPending() && console.cursorRow() == r.value_or(keptRow) &&
+          FUZZ_CHECK(valid && !console.wrapPending() &&
+                         console.cursorRow() == r.value_or(keptRow) &&
                          console.cursorColumn() == c.value_or(keptColumn),
                      "locate " + std::to_string(row) + "," + std::to_string(column) + ": " +
                          state(console));
@@ -260,8 +261,8 @@ void run(Bytes& bytes) {
           const int b = static_cast<std::int8_t>(bytes.byte()) / 4;
           const int r = static_cast<std::int8_t>(bytes.byte()) / 4;
           const bool valid = f >= 0 && f <= 31 && b >= 0 && b <= 15 && r >= 0 && r <= 15;
-          const std::string call = "setColour " + std::to_string(f) + "," + std::to_string(b) +
-                                   "," + std::to_string(r);
+          const std::string call =
+              "setColour " + std::to_string(f) + "," + std::to_string(b) + "," + std::to_string(r);
           try {
             console.setColour(f, b, r);
           } catch (const Failed& failed) {
@@ -281,8 +282,9 @@ void run(Bytes& bytes) {
           console.clearScreen();
           FUZZ_CHECK(allBlank(console, lastRow), "clearScreen");
           if (lastRow < kRows) FUZZ_CHECK(console.cells()[kRows - 1] == row25, "clearScreen");
-          FUZZ_CHECK(console.cursorRow() == 1 && console.cursorColumn() == 1 && !console.wrapPending(),
-                     state(console));
+          FUZZ_CHECK(
+              console.cursorRow() == 1 && console.cursorColumn() == 1 && !console.wrapPending(),
+              state(console));
           checkState(console, model, "clearScreen");
           break;
         }
@@ -305,14 +307,13 @@ void run(Bytes& bytes) {
         case 10:
         case 15:
           // A single byte, as the line editor's echo writes them.
-          writeText(console, model, hooks, std::string(1, static_cast<char>(bytes.byte())),
-                    false);
+          writeText(console, model, hooks, std::string(1, static_cast<char>(bytes.byte())), false);
           checkState(console, model, "one byte");
           break;
         default: {
           const int row = 1 + bytes.below(kRows + 2) - 1;
-          const std::string text = console.rowText(row, 1 + bytes.below(kColumns + 1),
-                                                   bytes.below(100) - 5);
+          const std::string text =
+              console.rowText(row, 1 + bytes.below(kColumns + 1), bytes.below(100) - 5);
           FUZZ_CHECK(text.size() <= kColumns, "rowText");
           break;
         }

@@ -91,9 +91,9 @@ void checkRaw(std::string_view picture, double value) {
     FUZZ_CHECK(result.error == kErrorOverflow, what);
     return;
   }
-  FUZZ_CHECK(result.error == 0 || result.error == kErrorIllegalCall ||
-                 result.error == kErrorTypeMismatch,
-             what + " error " + std::to_string(result.error));
+  FUZZ_CHECK(
+      result.error == 0 || result.error == kErrorIllegalCall || result.error == kErrorTypeMismatch,
+      what + " error " + std::to_string(result.error));
   if (picture.find('#') == std::string_view::npos) FUZZ_CHECK(!result.ok(), what);
   if (result.ok()) FUZZ_CHECK(!result.text.empty(), what);
 }
@@ -156,8 +156,8 @@ void checkBuilt(Bytes& bytes) {
     const std::string mantissa = number.substr(0, e);
     const std::size_t first = mantissa.find_first_of("123456789");
     int digits = 0;
-    for (std::size_t i = first == std::string::npos ? mantissa.size() : first;
-         i < mantissa.size(); ++i) {
+    for (std::size_t i = first == std::string::npos ? mantissa.size() : first; i < mantissa.size();
+         ++i) {
       if (mantissa[i] >= '0' && mantissa[i] <= '9') ++digits;
     }
     if (magnitude < 1e-250 || magnitude > 1e250) return;  // exponents beyond the field's digits

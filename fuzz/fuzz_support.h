@@ -70,17 +70,16 @@ inline std::string shown(std::string_view text) {
 
 [[noreturn]] inline void propertyFailed(const char* property, const char* file, int line,
                                         const std::string& detail) {
-  std::fprintf(stderr, "%s:%d: property failed: %s\n  %s\n", file, line, property,
-               detail.c_str());
+  std::fprintf(stderr, "%s:%d: property failed: %s\n  %s\n", file, line, property, detail.c_str());
   std::abort();
 }
 
 }  // namespace zorbley::fuzz
 
 // Checks a property of the code under test; on failure names it, says what was seen and aborts.
-#define FUZZ_CHECK(condition, detail)                                                  \
-  do {                                                                                 \
-    if (!(condition)) {                                                                \
-      ::zorbley::fuzz::propertyFailed(#condition, __FILE__, __LINE__, (detail));      \
-    }                                                                                  \
+#define FUZZ_CHECK(condition, detail)                                            \
+  do {                                                                           \
+    if (!(condition)) {                                                          \
+      ::zorbley::fuzz::propertyFailed(#condition, __FILE__, __LINE__, (detail)); \
+    }                                                                            \
   } while (false)

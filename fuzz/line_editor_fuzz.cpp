@@ -30,14 +30,22 @@ bool showsGlyph(std::uint8_t c) {
 Key keyFrom(Bytes& bytes) {
   const std::uint8_t code = bytes.byte();
   switch (code) {
-    case 0xF0: return keys::kEnter;
-    case 0xF1: return keys::kBackspace;
-    case 0xF2: return keys::kLeft;
-    case 0xF3: return keys::kEscape;
-    case 0xF4: return keys::function(1 + bytes.below(12));
-    case 0xF5: return Key{0, bytes.byte()};
-    case 0xF6: return Key{bytes.byte(), bytes.byte()};
-    default: return Key{code, 0};
+    case 0xF0:
+      return keys::kEnter;
+    case 0xF1:
+      return keys::kBackspace;
+    case 0xF2:
+      return keys::kLeft;
+    case 0xF3:
+      return keys::kEscape;
+    case 0xF4:
+      return keys::function(1 + bytes.below(12));
+    case 0xF5:
+      return Key{0, bytes.byte()};
+    case 0xF6:
+      return Key{bytes.byte(), bytes.byte()};
+    default:
+      return Key{code, 0};
   }
 }
 
@@ -47,7 +55,9 @@ __attribute__((no_sanitize("coverage"))) int firstMismatch(const Console& consol
                                                            const std::string& line, int position) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const int at = position + static_cast<int>(i);
-    if (console.cells()[static_cast<std::size_t>(at / kColumns)][static_cast<std::size_t>(at % kColumns)]
+    if (console
+            .cells()[static_cast<std::size_t>(at / kColumns)]
+                    [static_cast<std::size_t>(at % kColumns)]
             .glyph != static_cast<std::uint8_t>(line[i])) {
       return static_cast<int>(i);
     }
@@ -123,7 +133,8 @@ void run(Bytes& bytes) {
     const int after = start + static_cast<int>(model.size());
     if (after < kScrollRows * kColumns) {
       FUZZ_CHECK(console.cells()[static_cast<std::size_t>(after / kColumns)]
-                                [static_cast<std::size_t>(after % kColumns)].glyph == ' ',
+                                [static_cast<std::size_t>(after % kColumns)]
+                                    .glyph == ' ',
                  what() + " (the place after the line is not blank)");
     }
   }

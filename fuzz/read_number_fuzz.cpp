@@ -28,10 +28,25 @@ double basedValue(std::string_view text) {
   int base = 8;
   if (!text.empty()) {
     switch (text.front()) {
-      case 'H': case 'h': base = 16; text.remove_prefix(1); break;
-      case 'B': case 'b': base = 2; text.remove_prefix(1); break;
-      case 'O': case 'o': case 'Q': case 'q': base = 8; text.remove_prefix(1); break;
-      default: break;
+      case 'H':
+      case 'h':
+        base = 16;
+        text.remove_prefix(1);
+        break;
+      case 'B':
+      case 'b':
+        base = 2;
+        text.remove_prefix(1);
+        break;
+      case 'O':
+      case 'o':
+      case 'Q':
+      case 'q':
+        base = 8;
+        text.remove_prefix(1);
+        break;
+      default:
+        break;
     }
   }
   long pattern = 0;

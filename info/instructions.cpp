@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Information choice: the instructions page, then the care of the program disk.
-#include "info/page.h"
 #include "game/screens.h"
+#include "info/page.h"
 
 namespace zorbley {
 

@@ -2,8 +2,8 @@
 // The License choice: two pages of legal information, then the registration form on request.
 #include <string>
 
-#include "info/page.h"
 #include "game/screens.h"
+#include "info/page.h"
 
 namespace zorbley {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "console/letters.h"
 #include "console/colours.h"
+#include "console/letters.h"
 #include "drills/tunes.h"
 #include "game/screens.h"
 
@@ -36,14 +36,14 @@ struct Verdict {
 
 // The first rule that holds is applied; all comparisons are exact.
 constexpr std::array<Verdict, 8> kVerdicts{{
-    {[](const Standing& s) { return s.p1 == 0 && s.p2 == 0; }, 12, 20, 29,
-     "NO WINNER THIS GAME !!", Named::Nobody, ""},
+    {[](const Standing& s) { return s.p1 == 0 && s.p2 == 0; }, 12, 20, 29, "NO WINNER THIS GAME !!",
+     Named::Nobody, ""},
     {[](const Standing& s) { return s.p1 == s.p2 && s.t1 == s.t2; }, 12, 19, 25,
      "THIS IS A TIE GAME - TRY AGAIN", Named::Nobody, ""},
-    {[](const Standing& s) { return s.p1 == s.p2 && s.t1 < s.t2; }, 12, 0, 19,
-     "POINTS ARE TIED - ", Named::Player1, " WINS WITH LESS TIME"},
-    {[](const Standing& s) { return s.p1 == s.p2 && s.t2 < s.t1; }, 20, 0, 19,
-     "POINTS ARE TIED - ", Named::Player2, " WINS WITH LESS TIME"},
+    {[](const Standing& s) { return s.p1 == s.p2 && s.t1 < s.t2; }, 12, 0, 19, "POINTS ARE TIED - ",
+     Named::Player1, " WINS WITH LESS TIME"},
+    {[](const Standing& s) { return s.p1 == s.p2 && s.t2 < s.t1; }, 20, 0, 19, "POINTS ARE TIED - ",
+     Named::Player2, " WINS WITH LESS TIME"},
     {[](const Standing& s) { return s.p1 > s.p2 && s.t1 < s.t2; }, 12, 0, 31, "", Named::Player1,
      " IS THE WINNER"},
     {[](const Standing& s) { return s.p2 > s.p1 && s.t2 < s.t1; }, 20, 0, 31, "", Named::Player2,

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/letters.h"
 #include "console/colours.h"
+#include "console/letters.h"
 #include "drills/drill_engine.h"
 #include "game/screens.h"
 

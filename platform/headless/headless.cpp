@@ -23,11 +23,20 @@ ScriptedKeys& ScriptedKeys::type(std::string_view text) {
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
     switch (code) {
-      case 13: press(keys::kEnter); break;
-      case 27: press(keys::kEscape); break;
-      case 8: press(keys::kBackspace); break;
-      case 9: press(keys::kTab); break;
-      default: press(Key{code, 0});
+      case 13:
+        press(keys::kEnter);
+        break;
+      case 27:
+        press(keys::kEscape);
+        break;
+      case 8:
+        press(keys::kBackspace);
+        break;
+      case 9:
+        press(keys::kTab);
+        break;
+      default:
+        press(Key{code, 0});
     }
   }
   return *this;
@@ -122,16 +131,16 @@ void MemoryDisplay::present(const Console& console, bool cursorShown) {
 void RecordingTone::toneChanged(const ToneChange& change) {
   if (sounding_ && !notes_.empty()) notes_.back().end = change.unit;
   sounding_ = change.frequency != 0;
-  if (sounding_) notes_.push_back(PlayedNote{change.frequency, change.divisor, change.unit, change.unit});
+  if (sounding_)
+    notes_.push_back(PlayedNote{change.frequency, change.divisor, change.unit, change.unit});
 }
 
 // --- Headless -----------------------------------------------------------------------------
 
 Headless::Headless() : io(Platform{display, keys, tone, clock}) {
   clock.attach(keys);
-  io.setTerminate([](int status, const std::string& report) {
-    throw ProgramTerminated(status, report);
-  });
+  io.setTerminate(
+      [](int status, const std::string& report) { throw ProgramTerminated(status, report); });
 }
 
 }  // namespace zorbley::headless

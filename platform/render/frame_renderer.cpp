@@ -87,10 +87,9 @@ std::optional<PixelRect> FrameRenderer::draw(const ScreenImage& image, BlinkPhas
   }
   if (borderChanged) return PixelRect{0, 0, kFrameWidth, kFrameHeight};
   if (firstRow > lastRow) return std::nullopt;
-  return PixelRect{kBorderWidth + firstColumn * kGlyphWidth,
-                   kBorderHeight + firstRow * kGlyphHeight,
-                   (lastColumn - firstColumn + 1) * kGlyphWidth,
-                   (lastRow - firstRow + 1) * kGlyphHeight};
+  return PixelRect{
+      kBorderWidth + firstColumn * kGlyphWidth, kBorderHeight + firstRow * kGlyphHeight,
+      (lastColumn - firstColumn + 1) * kGlyphWidth, (lastRow - firstRow + 1) * kGlyphHeight};
 }
 
 }  // namespace zorbley::render

@@ -17,12 +17,12 @@
 
 namespace zorbley::render {
 
-inline constexpr int kTextWidth = kColumns * kGlyphWidth;   // 640
-inline constexpr int kTextHeight = kRows * kGlyphHeight;    // 400
-inline constexpr int kBorderWidth = 32;                     // left and right
-inline constexpr int kBorderHeight = 64;                    // top and bottom
-inline constexpr int kFrameWidth = kTextWidth + 2 * kBorderWidth;    // 704
-inline constexpr int kFrameHeight = kTextHeight + 2 * kBorderHeight; // 528
+inline constexpr int kTextWidth = kColumns * kGlyphWidth;             // 640
+inline constexpr int kTextHeight = kRows * kGlyphHeight;              // 400
+inline constexpr int kBorderWidth = 32;                               // left and right
+inline constexpr int kBorderHeight = 64;                              // top and bottom
+inline constexpr int kFrameWidth = kTextWidth + 2 * kBorderWidth;     // 704
+inline constexpr int kFrameHeight = kTextHeight + 2 * kBorderHeight;  // 528
 static_assert(kFrameWidth * 3 == kFrameHeight * 4, "the frame has the monitor's 4:3 shape");
 
 // The text-mode cursor: the bottom two pixel rows of its cell, in the cell's foreground colour.

@@ -159,7 +159,8 @@ bool Terminal::takeOver(std::string& whyNot) {
   depth_ = writer_->capabilities().depth;
   if (writer_->capabilities().cursorAddress.empty()) {
     const char* term = std::getenv("TERM");
-    return fail(std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor");
+    return fail(std::string("the terminal type '") + (term ? term : "") +
+                "' cannot place the cursor");
   }
   writer_->out().append(kReportsOff);
   flush();
@@ -355,7 +356,7 @@ void Terminal::suspend() {
   // Going on again.
   sigaction(SIGTSTP, &ours, nullptr);
   reset_prog_mode();
-  doupdate();  // the library's own modes (alternate screen) back on
+  doupdate();            // the library's own modes (alternate screen) back on
   keypad(stdscr, TRUE);  // and the keypad mode, which only reading would otherwise restore
   takeContinued();
   resize();

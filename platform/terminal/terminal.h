@@ -89,10 +89,10 @@ class Terminal final : public Display, public KeySource, public Clock {
   bool started_ = false;
   void* screen_ = nullptr;
   std::unique_ptr<KeyDecoder> decoder_;
-  std::deque<Key> ready_;           // decoded, not yet delivered
+  std::deque<Key> ready_;            // decoded, not yet delivered
   std::int64_t waitingSinceNs_ = 0;  // when the decoder last got bytes it holds for more
   bool suspendAsked_ = false;
-  bool gone_ = false;  // the terminal is no more: writes fail
+  bool gone_ = false;     // the terminal is no more: writes fail
   bool holding_ = false;  // the clock stands still
   bool inHold_ = false;
   std::int64_t heldSinceNs_ = 0;  // while too small: when it became so

@@ -16,8 +16,8 @@ namespace {
 
 std::uint32_t rgbOf(int colour) {
   const render::Rgb& rgb = render::kPalette[static_cast<std::size_t>(colour & 15)];
-  return (static_cast<std::uint32_t>(rgb.red) << 16) | (static_cast<std::uint32_t>(rgb.green) << 8) |
-         rgb.blue;
+  return (static_cast<std::uint32_t>(rgb.red) << 16) |
+         (static_cast<std::uint32_t>(rgb.green) << 8) | rgb.blue;
 }
 
 std::optional<Instant> earlier(std::optional<Instant> a, std::optional<Instant> b) {
@@ -36,8 +36,7 @@ void WebDisplay::present(const Console& console, bool cursorShown) {
   image_ = image;
   presented_ = true;
   draw(clock_.now());
-  host::cells(&image_.cells[0][0].glyph, image_.cursorRow, image_.cursorColumn,
-              image_.cursorShown);
+  host::cells(&image_.cells[0][0].glyph, image_.cursorRow, image_.cursorColumn, image_.cursorShown);
 }
 
 std::optional<Instant> WebDisplay::refresh(Instant now) {
@@ -50,8 +49,8 @@ void WebDisplay::draw(Instant now) {
   const std::optional<render::PixelRect> changed =
       renderer_.draw(image_, render::blinkPhaseAt(now));
   if (!changed) return;
-  host::draw(renderer_.pixels(), render::kFrameWidth, render::kFrameHeight, changed->x,
-             changed->y, changed->width, changed->height, rgbOf(image_.borderColour));
+  host::draw(renderer_.pixels(), render::kFrameWidth, render::kFrameHeight, changed->x, changed->y,
+             changed->width, changed->height, rgbOf(image_.borderColour));
 }
 
 // --- Keys ---------------------------------------------------------------------------------

@@ -27,7 +27,7 @@ inline constexpr std::array<std::string_view, kIconSize> kIconRows = {
     "...##......##...",  //
     ".....######.....",  //
 };
-inline constexpr int kIconInk = 14;    // yellow
-inline constexpr int kIconPaper = 1;   // blue
+inline constexpr int kIconInk = 14;   // yellow
+inline constexpr int kIconPaper = 1;  // blue
 
 }  // namespace zorbley::window

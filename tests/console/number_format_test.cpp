@@ -218,9 +218,9 @@ TEST(FormatUsing, RefusedPicturesAndValues) {
 }
 
 TEST(FormatNumber, NonFiniteValuesAreRefused) {
-  for (double value : {std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::quiet_NaN()}) {
+  for (double value :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(formatNumber(value).error, kErrorOverflow);
     EXPECT_EQ(numberText(value).error, kErrorOverflow);
   }

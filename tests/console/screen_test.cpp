@@ -109,9 +109,23 @@ const WriteCase kWriteCases[] = {
     {"row 23 wraps to row 24", 23, 80, {"A"}, 0, 24, 1, false, {{23, 80, "A"}}},
     {"row 24 full: scroll waits", 24, 80, {"A"}, 0, 24, 1, true, {{24, 80, "A"}}},
     {"row 24 wrap inside a text", 24, 80, {"AB"}, 1, 24, 2, false, {{23, 80, "A"}, {24, 1, "B"}}},
-    {"waiting scroll made by the next text", 24, 80, {"A", "B"}, 1, 24, 2, false,
+    {"waiting scroll made by the next text",
+     24,
+     80,
+     {"A", "B"},
+     1,
+     24,
+     2,
+     false,
      {{23, 80, "A"}, {24, 1, "B"}}},
-    {"row 25 wrap scrolls rows 1 to 24", 25, 80, {"AB"}, 1, 24, 2, false,
+    {"row 25 wrap scrolls rows 1 to 24",
+     25,
+     80,
+     {"AB"},
+     1,
+     24,
+     2,
+     false,
      {{25, 80, "A"}, {24, 1, "B"}}},
     {"row 25 full: scroll waits", 25, 80, {"A"}, 0, 24, 1, true, {{25, 80, "A"}}},
     {"waiting scroll, then a line end", 24, 80, {"A", "\r"}, 2, 24, 1, false, {{22, 80, "A"}}},
@@ -140,8 +154,15 @@ const WriteCase kWriteCases[] = {
     {"down", 10, 5, {"\x1f"}, 0, 11, 5, false, {}},
     {"down at row 24 stays", 24, 5, {"\x1f"}, 0, 24, 5, false, {}},
     {"down at row 25 stays", 25, 5, {"\x1f"}, 0, 25, 5, false, {}},
-    {"backspace and other codes are glyphs", 3, 1, {std::string("\x08\x01\x1b\x00", 4)}, 0, 3, 5,
-     false, {{3, 1, std::string("\x08\x01\x1b\x00", 4)}}},
+    {"backspace and other codes are glyphs",
+     3,
+     1,
+     {std::string("\x08\x01\x1b\x00", 4)},
+     0,
+     3,
+     5,
+     false,
+     {{3, 1, std::string("\x08\x01\x1b\x00", 4)}}},
     {"division sign", 3, 1, {"\xf6"}, 0, 3, 2, false, {{3, 1, "\xf6"}}},
 };
 
@@ -270,8 +291,7 @@ TEST_F(ScreenTest, PrintTextMovesToANewLineWhenTheTextDoesNotFit) {
       {50, 31, 10, 50, 11, 1},    // ends exactly in column 80
       {50, 100, 10, 50, 11, 70},  // longer than a row: written in place, wraps
       {2, 80, 11, 1, 12, 1},      // a full row fits only from column 1
-      {2, 81, 10, 2, 11, 3},
-      {50, 0, 10, 50, 10, 50},
+      {2, 81, 10, 2, 11, 3},     {50, 0, 10, 50, 10, 50},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << " at column " << c.column);
@@ -303,8 +323,8 @@ TEST_F(ScreenTest, NextZone) {
     int cursorColumn;
   };
   const ZoneCase cases[] = {
-      {1, 10, 15}, {2, 10, 15}, {14, 10, 15}, {15, 10, 29}, {43, 10, 57},
-      {44, 10, 57}, {56, 10, 57}, {57, 11, 1}, {70, 11, 1}, {71, 11, 1}, {80, 11, 1},
+      {1, 10, 15},  {2, 10, 15}, {14, 10, 15}, {15, 10, 29}, {43, 10, 57}, {44, 10, 57},
+      {56, 10, 57}, {57, 11, 1}, {70, 11, 1},  {71, 11, 1},  {80, 11, 1},
   };
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.column);
@@ -362,8 +382,8 @@ TEST_F(ScreenTest, LocateOutOfRangeFailsWithError5AtTheCallersLine) {
     std::optional<int> row;
     std::optional<int> column;
   };
-  const BadPosition cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, std::nullopt},
-                               {std::nullopt, 81}};
+  const BadPosition cases[] = {
+      {0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, std::nullopt}, {std::nullopt, 81}};
   for (const BadPosition& c : cases) {
     console.locate(3, 4);
     const std::source_location where = std::source_location::current();
@@ -394,14 +414,14 @@ TEST_F(ScreenTest, SetColour) {
   // Each starts from attribute 0x9E (blinking yellow on blue) and border 1.
   const ColourCase cases[] = {
       {30, 1, 1, 0x9E, 1},
-      {14, 9, 0, 0x1E, 0},   // background 9 is blue, as 1
+      {14, 9, 0, 0x1E, 0},  // background 9 is blue, as 1
       {11, 1, 1, 0x1B, 1},
-      {15, 0, 0, 0x0F, 0},   // the blink goes with a foreground below 16
+      {15, 0, 0, 0x0F, 0},  // the blink goes with a foreground below 16
       {31, 0, 0, 0x8F, 0},
       {6, 15, 15, 0x76, 15},
       {0, 0, 0, 0x00, 0},
-      {std::nullopt, 4, std::nullopt, 0xCE, 1},   // foreground and blink kept
-      {2, std::nullopt, std::nullopt, 0x12, 1},   // background kept, blink cleared
+      {std::nullopt, 4, std::nullopt, 0xCE, 1},  // foreground and blink kept
+      {2, std::nullopt, std::nullopt, 0x12, 1},  // background kept, blink cleared
       {std::nullopt, std::nullopt, 9, 0x9E, 9},
   };
   for (const ColourCase& c : cases) {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "console/speaker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "console/random.h"
-#include "console/speaker.h"
 #include "platform/headless/headless.h"
 
 namespace zorbley {
@@ -19,24 +20,24 @@ TEST(UnitsFor, RoundsHalfToEvenAndNeverGivesZero) {
     double ticks;
     std::uint32_t units;
   };
-  for (const Case& c : std::vector<Case>{{0.1, 3},      // 3.2
-                                          {0.5, 16},     // 16
-                                          {0.9, 29},     // 28.8
-                                          {1, 32},
-                                          {4.5, 144},
-                                          {0.015625, 1},  // 0.5 -> 0 (even) -> 1
-                                          {0.046875, 2},  // 1.5 -> 2
-                                          {0.078125, 2},  // 2.5 -> 2
-                                          {0.001, 1},
-                                          {67108864, 2147483648u}}) {
+  for (const Case& c : std::vector<Case>{{0.1, 3},   // 3.2
+                                         {0.5, 16},  // 16
+                                         {0.9, 29},  // 28.8
+                                         {1, 32},
+                                         {4.5, 144},
+                                         {0.015625, 1},  // 0.5 -> 0 (even) -> 1
+                                         {0.046875, 2},  // 1.5 -> 2
+                                         {0.078125, 2},  // 2.5 -> 2
+                                         {0.001, 1},
+                                         {67108864, 2147483648u}}) {
     EXPECT_EQ(unitsFor(c.ticks), c.units) << c.ticks;
   }
 }
 
 TEST(DivisorFor, RoundsDownAndStopsAt36) {
-  EXPECT_EQ(divisorFor(800), 1491u);   // 1193182 / 800 = 1491.48
+  EXPECT_EQ(divisorFor(800), 1491u);  // 1193182 / 800 = 1491.48
   EXPECT_EQ(divisorFor(37), 32248u);
-  EXPECT_EQ(divisorFor(32767), 36u);   // 36.41
+  EXPECT_EQ(divisorFor(32767), 36u);  // 36.41
   EXPECT_EQ(divisorFor(1193182), 36u);
 }
 
@@ -243,8 +244,8 @@ TEST(Sound, BadValuesEndTheProgramWithErrorFive) {
     int frequency;
     double duration;
   };
-  for (const Case& c : std::vector<Case>{
-           {36, 1}, {32768, 1}, {500, -1}, {500, 67108865}, {500, std::nan("")}}) {
+  for (const Case& c :
+       std::vector<Case>{{36, 1}, {32768, 1}, {500, -1}, {500, 67108865}, {500, std::nan("")}}) {
     Headless h;
     try {
       h.io.sound(c.frequency, c.duration);

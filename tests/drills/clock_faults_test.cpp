@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
 #include "game/screens.h"
+#include "platform/headless/headless.h"
 
 namespace zorbley {
 namespace {
@@ -147,7 +147,7 @@ TEST_P(ClockFaults, AnswerTimesAndPausesRunOnTheMonotonicClock) {
   script.type("A").type("A").line(std::to_string(kQuestions));
   const int answers = kQuestions * fault.players;
   for (int i = 0; i < answers; ++i) script.think(kThinkSeconds).line("0");
-  script.think(1).press(keys::kEnter);        // past the report, or the pair's results
+  script.think(1).press(keys::kEnter);          // past the report, or the pair's results
   script.type(fault.players == 2 ? "N" : "M");  // no other game, or back from the level menu
   script.type("E");
 

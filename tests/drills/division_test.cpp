@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "drills/division.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/drills/drill_fixture.h"
-#include "drills/division.h"
 #include "drills/drill_engine.h"
 #include "platform/headless/headless.h"
+#include "tests/drills/drill_fixture.h"
 
 namespace zorbley {
 namespace {
@@ -160,8 +161,7 @@ TEST(DivisionQuestions, EveryLevelAsksOnlyEvenDivisionsWithinItsRanges) {
       ASSERT_EQ(h.row(15), std::string(80, ' ')) << *c;
     }
     if (*c == 'A') {
-      const std::set<std::pair<double, double>> six{{4, 2}, {6, 2}, {6, 3},
-                                                    {8, 2}, {8, 4}, {9, 3}};
+      const std::set<std::pair<double, double>> six{{4, 2}, {6, 2}, {6, 3}, {8, 2}, {8, 4}, {9, 3}};
       EXPECT_EQ(pairs, six);
     }
     if (*c == 'E') {
@@ -186,16 +186,16 @@ TEST(DivisionQuestions, LevelLQuotientsAreSevenDigitsAtMostAndExact) {
 TEST(DivisionSearch, ShowsEveryCountInTurnAndBeepsOncePerAttempt) {
   struct Case {
     char level;
-    double seed;     // randomize seed for A to H
+    double seed;        // randomize seed for A to H
     std::int64_t tick;  // time of day for I to L, which reseed from the clock
   };
   for (const Case& c : std::vector<Case>{{'A', 1, 0},
-                                          {'B', 2, 0},
-                                          {'E', 3, 0},
-                                          {'E', 11, 0},
-                                          {'H', 4, 0},
-                                          {'I', 0, 500000},
-                                          {'L', 0, 123457}}) {
+                                         {'B', 2, 0},
+                                         {'E', 3, 0},
+                                         {'E', 11, 0},
+                                         {'H', 4, 0},
+                                         {'I', 0, 500000},
+                                         {'L', 0, 123457}}) {
     SCOPED_TRACE(std::string(1, c.level));
     Headless h;
     h.io.randomize(c.seed);
@@ -444,9 +444,10 @@ TEST(DivisionSearch, LevelLSearchesOnAThousandSeeds) {
     mostAttempts = std::max(mostAttempts, beeps);
     seconds += static_cast<double>(run.end - run.start) / static_cast<double>(kTimerHz);
   }
-  std::printf("level L: %.1f attempts and %.3f virtual seconds per search on average"
-              " (most attempts %.0f)\n",
-              attempts / kSearches, seconds / kSearches, mostAttempts);
+  std::printf(
+      "level L: %.1f attempts and %.3f virtual seconds per search on average"
+      " (most attempts %.0f)\n",
+      attempts / kSearches, seconds / kSearches, mostAttempts);
   RecordProperty("meanAttempts", std::to_string(attempts / kSearches));
   RecordProperty("meanSeconds", std::to_string(seconds / kSearches));
   EXPECT_GT(attempts / kSearches, 1);

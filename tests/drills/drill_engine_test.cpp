@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "drills/tunes.h"
 #include "console/colours.h"
+#include "drills/tunes.h"
 #include "tests/drills/drill_fixture.h"
 
 namespace zorbley::test {
@@ -37,8 +37,8 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   EXPECT_NEAR(secondsOf(s.solo.totalTime), 9, 3 * kTick);
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  2  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  66.7 percentile"));
-  EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds", secondsOf(s.solo.totalTime))));
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
+                                                             secondsOf(s.solo.totalTime))));
   EXPECT_EQ(trimmedRow(h, 19), atColumn(29, "PRESS ENTER TO CONTINUE"));
   // Two chirp phrases per question.
   EXPECT_EQ(notesAt(2500), 6u);
@@ -53,8 +53,9 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
 
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  33.3 percentile"));
-  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, h.io.formatUsing("Your total time is #####.## seconds",
-                                                             secondsOf(game.session.solo.totalTime))));
+  EXPECT_EQ(trimmedRow(h, 15),
+            atColumn(24, h.io.formatUsing("Your total time is #####.## seconds",
+                                          secondsOf(game.session.solo.totalTime))));
 }
 
 TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
@@ -137,8 +138,7 @@ TEST_F(OnePlayerGame, LevelLettersInEitherCaseChooseTheirRow) {
     const Operands operands = nextOperands(level);
     EXPECT_EQ(h.row(15), std::string(35, ' ') + h.io.formatNumber(operands.first) + " + " +
                              h.io.formatNumber(operands.second) +
-                             std::string(80 - 35 - 3 -
-                                             h.io.formatNumber(operands.first).size() -
+                             std::string(80 - 35 - 3 - h.io.formatNumber(operands.first).size() -
                                              h.io.formatNumber(operands.second).size(),
                                          ' '));
   }
@@ -223,13 +223,14 @@ TEST_P(AnswerTunes, RightAndWrongAnswersPlayTheirOwnTune) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneAndTwoPlayers, AnswerTunes,
-    ::testing::Values(AnswerTuneCase{"OnePlayerRight", 1, true},
-                      AnswerTuneCase{"OnePlayerWrong", 1, false},
-                      AnswerTuneCase{"TwoPlayersRight", 2, true},
-                      AnswerTuneCase{"TwoPlayersWrong", 2, false}),
-    [](const ::testing::TestParamInfo<AnswerTuneCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, AnswerTunes,
+                         ::testing::Values(AnswerTuneCase{"OnePlayerRight", 1, true},
+                                           AnswerTuneCase{"OnePlayerWrong", 1, false},
+                                           AnswerTuneCase{"TwoPlayersRight", 2, true},
+                                           AnswerTuneCase{"TwoPlayersWrong", 2, false}),
+                         [](const ::testing::TestParamInfo<AnswerTuneCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST_F(OnePlayerGame, LevelMenuLayoutAndColours) {
   play();  // waits for the level key
@@ -366,8 +367,8 @@ TEST_F(Feedback, WrongAnswerNamesThePlayerAndTheCorrectAnswer) {
   question.expectedAnswer = 12;
   showWrongAnswer(game, question);
   EXPECT_EQ(trimmedRow(h, 19), atColumn(22, "Sorry Ann ...That answer is incorrect."));
-  EXPECT_EQ(trimmedRow(h, 21), atColumn(22, "The correct answer is") + std::string(14, ' ') +
-                                   " 12");
+  EXPECT_EQ(trimmedRow(h, 21),
+            atColumn(22, "The correct answer is") + std::string(14, ' ') + " 12");
   EXPECT_EQ(h.row(21, 58, 2), "12");
 }
 

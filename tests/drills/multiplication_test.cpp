@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/drills/drill_fixture.h"
 #include "drills/drill_engine.h"
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
+#include "tests/drills/drill_fixture.h"
 
 namespace zorbley {
 namespace {
@@ -140,8 +140,8 @@ TEST(DrillCountEntry, RefusedCountPageOfEachDrill) {
     const char* keyLine;
   };
   for (const Case& c : std::vector<Case>{{&SubtractionRules, 28, "Press Enter to Continue"},
-                                          {&MultiplicationRules, 29, "PRESS ENTER TO CONTINUE"},
-                                          {&DivisionRules, 29, "PRESS ENTER TO CONTINUE"}}) {
+                                         {&MultiplicationRules, 29, "PRESS ENTER TO CONTINUE"},
+                                         {&DivisionRules, 29, "PRESS ENTER TO CONTINUE"}}) {
     SCOPED_TRACE(c.rules->letter);
     Headless h;
     Game game = oneAnn(h);
@@ -149,8 +149,8 @@ TEST(DrillCountEntry, RefusedCountPageOfEachDrill) {
     EXPECT_THROW(askQuestionCount(game, *c.rules), ScriptEnded);
     const std::string refusal = "Lowest acceptable is 1 and highest acceptable is 100";
     EXPECT_EQ(h.row(12), padded(std::string(13, ' ') + refusal));
-    EXPECT_EQ(h.row(18), padded(std::string(static_cast<std::size_t>(c.column - 1), ' ') +
-                                c.keyLine));
+    EXPECT_EQ(h.row(18),
+              padded(std::string(static_cast<std::size_t>(c.column - 1), ' ') + c.keyLine));
   }
 }
 

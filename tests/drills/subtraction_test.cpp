@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/drills/drill_fixture.h"
 #include "drills/drill_engine.h"
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
+#include "tests/drills/drill_fixture.h"
 
 namespace zorbley {
 namespace {
@@ -121,8 +121,8 @@ TEST(SubtractionQuestions, AWrongWayPairIsDrawnAgainWholeFirstThenSecond) {
 
 TEST(SubtractionQuestions, ShareRangesExactlyWhereTheyRedraw) {
   for (const SubtractionRow& row : SubtractionLevels) {
-    const bool shared = row.ranges.first.lo == row.ranges.second.lo &&
-                        row.ranges.first.hi == row.ranges.second.hi;
+    const bool shared =
+        row.ranges.first.lo == row.ranges.second.lo && row.ranges.first.hi == row.ranges.second.hi;
     EXPECT_EQ(row.redraw, shared);
     if (!shared) {
       EXPECT_GT(row.ranges.first.lo, row.ranges.second.hi);

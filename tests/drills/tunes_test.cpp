@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The tunes as the speaker plays them: notes, lengths in units, and the chirp's phrases.
+#include "drills/tunes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "drills/tunes.h"
 #include "platform/headless/headless.h"
 
 namespace zorbley {
@@ -57,9 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TuneCase{"Right", RightTune, {{960, 288}, {775, 128}, {800, 192}, {630, 128}, {530, 288}}},
         TuneCase{"Wrong", WrongTune, {{530, 320}, {600, 224}, {630, 320}, {530, 320}}},
-        TuneCase{"GameOver",
-                 GameOverTune,
-                 {{960, 224}, {850, 224}, {800, 224}, {720, 224}, {635, 384}}},
+        TuneCase{
+            "GameOver", GameOverTune, {{960, 224}, {850, 224}, {800, 224}, {720, 224}, {635, 384}}},
         TuneCase{"ChirpPhrase",
                  ChirpPhrase,
                  {{2500, 3}, {2600, 3}, {2700, 3}, {2800, 3}, {2900, 3}, {2550, 3}, {2650, 3},

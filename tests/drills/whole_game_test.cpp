@@ -13,9 +13,7 @@ namespace {
 class WholeGame : public DrillGame {
  protected:
   // Runs the program from its start until the script runs out.
-  void runProgram() {
-    EXPECT_THROW(runScreens(game, Screen{startGame}), headless::ScriptEnded);
-  }
+  void runProgram() { EXPECT_THROW(runScreens(game, Screen{startGame}), headless::ScriptEnded); }
   // Set-up of Ann and Bob in colour, then a two-player addition game of one question each, both
   // answered 0 (always wrong: every sum is at least 2), up to the results.
   void pairGameToResults() {

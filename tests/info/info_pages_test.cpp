@@ -119,10 +119,10 @@ TEST(InformationPages, AreDrawnInTheColoursInForce) {
     std::uint8_t attribute;
   };
   const Case cases[] = {
-      {"Y", "I", 5, colours(11, 1)},    {"Y", "I!", 3, colours(11, 1)},
-      {"Y", "L", 5, colours(11, 1)},    {"Y", "L!", 2, colours(11, 1)},
-      {"Y", "L!V", 1, colours(11, 1)},  {"N", "I", 5, colours(15, 0)},
-      {"N", "L!v", 1, colours(15, 0)},  {"x", "I!", 3, colours(14, 1)},
+      {"Y", "I", 5, colours(11, 1)},   {"Y", "I!", 3, colours(11, 1)},
+      {"Y", "L", 5, colours(11, 1)},   {"Y", "L!", 2, colours(11, 1)},
+      {"Y", "L!V", 1, colours(11, 1)}, {"N", "I", 5, colours(15, 0)},
+      {"N", "L!v", 1, colours(15, 0)}, {"x", "I!", 3, colours(14, 1)},
       {"x", "L", 5, colours(14, 1)},
   };
   for (const Case& c : cases) {
@@ -169,9 +169,9 @@ struct FormKey {
 };
 
 TEST(LegalPages, OnlyVOpensTheRegistrationForm) {
-  for (const FormKey c : {FormKey{'V', true}, FormKey{'v', true}, FormKey{'P', false},
-                          FormKey{'p', false}, FormKey{'\r', false}, FormKey{'x', false},
-                          FormKey{'W', false}}) {
+  for (const FormKey c :
+       {FormKey{'V', true}, FormKey{'v', true}, FormKey{'P', false}, FormKey{'p', false},
+        FormKey{'\r', false}, FormKey{'x', false}, FormKey{'W', false}}) {
     GameRun run;
     playOnePlayer(run, std::string("L\r") + c.key);
     if (c.opensForm) {

@@ -35,8 +35,8 @@
 
 #include "console/keyboard.h"
 #include "console/number_format.h"
-#include "platform/headless/headless.h"
 #include "game/screens.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -74,14 +74,25 @@ std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
 
 // The screens the monkey tells apart, by their texts.
 enum class Place {
-  Colour, PlayerCount, Name, MainMenu, LevelMenu, QuestionCount, CountRefused, Answer, Report,
-  PairResults, PlayAgain, SamePair, Other
+  Colour,
+  PlayerCount,
+  Name,
+  MainMenu,
+  LevelMenu,
+  QuestionCount,
+  CountRefused,
+  Answer,
+  Report,
+  PairResults,
+  PlayAgain,
+  SamePair,
+  Other
 };
 constexpr int kPlaces = static_cast<int>(Place::Other) + 1;
 constexpr std::array<const char*, kPlaces> kPlaceNames{
-    "colour question", "player count", "name entry", "main menu", "level menu",
-    "question count", "count refused", "answer", "one-player report", "pair results",
-    "play again", "same pair", "other pages"};
+    "colour question", "player count",  "name entry", "main menu",         "level menu",
+    "question count",  "count refused", "answer",     "one-player report", "pair results",
+    "play again",      "same pair",     "other pages"};
 
 // A screen is known by a text on it (on a given row, or anywhere when the row is 0), and for
 // the two result screens by a second text as well.
@@ -274,7 +285,8 @@ class Monkey final : public KeySource, public Display {
       fault("cursor off the screen at " + std::to_string(console.cursorRow()) + "," +
             std::to_string(console.cursorColumn()));
     }
-    if (console.wrapPending() && (console.cursorRow() != kScrollRows || console.cursorColumn() != 1)) {
+    if (console.wrapPending() &&
+        (console.cursorRow() != kScrollRows || console.cursorColumn() != 1)) {
       fault("a pending wrap away from row 24, column 1");
     }
   }
@@ -282,22 +294,31 @@ class Monkey final : public KeySource, public Display {
   void checkSession() {
     const Session& s = game_->session;
     const std::array<std::pair<const char*, double>, 19> numbers{{
-        {"playerCount", s.playerCount}, {"currentPlayer", s.currentPlayer},
-        {"namesEntered", s.namesEntered}, {"questionCount", s.questionCount},
-        {"questionNumber", s.questionNumber}, {"lastAnswerTime", s.lastAnswerTime},
-        {"solo.correct", s.solo.correct}, {"solo.totalTime", s.solo.totalTime},
-        {"solo.percentile", s.solo.percentile}, {"solo.lastAnswer", s.solo.lastAnswer},
-        {"player1.correct", s.player1.correct}, {"player1.totalTime", s.player1.totalTime},
+        {"playerCount", s.playerCount},
+        {"currentPlayer", s.currentPlayer},
+        {"namesEntered", s.namesEntered},
+        {"questionCount", s.questionCount},
+        {"questionNumber", s.questionNumber},
+        {"lastAnswerTime", s.lastAnswerTime},
+        {"solo.correct", s.solo.correct},
+        {"solo.totalTime", s.solo.totalTime},
+        {"solo.percentile", s.solo.percentile},
+        {"solo.lastAnswer", s.solo.lastAnswer},
+        {"player1.correct", s.player1.correct},
+        {"player1.totalTime", s.player1.totalTime},
         {"player1.percentile", s.player1.percentile},
         {"player1.lastAnswer", s.player1.lastAnswer},
-        {"player2.correct", s.player2.correct}, {"player2.totalTime", s.player2.totalTime},
+        {"player2.correct", s.player2.correct},
+        {"player2.totalTime", s.player2.totalTime},
         {"player2.percentile", s.player2.percentile},
-        {"player2.lastAnswer", s.player2.lastAnswer}, {"namesEntered", s.namesEntered},
+        {"player2.lastAnswer", s.player2.lastAnswer},
+        {"namesEntered", s.namesEntered},
     }};
     for (const auto& [name, value] : numbers) {
       if (!std::isfinite(value)) fault(std::string("Session.") + name + " is not finite");
     }
-    if (s.questionCount < 0 || s.questionCount > 100 || s.questionCount != std::floor(s.questionCount)) {
+    if (s.questionCount < 0 || s.questionCount > 100 ||
+        s.questionCount != std::floor(s.questionCount)) {
       fault("questionCount " + std::to_string(s.questionCount));
     }
     if (s.questionNumber < 0 || s.questionNumber > std::max(s.questionCount, 0.0)) {
@@ -412,7 +433,7 @@ class Monkey final : public KeySource, public Display {
     if (unreadable_) {
       ++figures.unverifiedGames;
     } else if (soloTally_.answers != s.questionCount || soloTally_.right != s.solo.correct ||
-        soloTally_.time != s.solo.totalTime) {
+               soloTally_.time != s.solo.totalTime) {
       fault("one-player report: " + std::to_string(s.solo.correct) + " right of " +
             std::to_string(s.questionCount) + " in " + std::to_string(s.solo.totalTime) +
             " ticks; the answers gave " + std::to_string(soloTally_.right) + " of " +
@@ -432,10 +453,10 @@ class Monkey final : public KeySource, public Display {
       if (tally.answers != s.questionCount || tally.right != totals[p]->correct ||
           tally.time != totals[p]->totalTime) {
         fault("pair results, player " + std::to_string(p + 1) + ": " +
-              std::to_string(totals[p]->correct) + " right of " +
-              std::to_string(s.questionCount) + " in " + std::to_string(totals[p]->totalTime) +
-              " ticks; the answers gave " + std::to_string(tally.right) + " of " +
-              std::to_string(tally.answers) + " in " + std::to_string(tally.time));
+              std::to_string(totals[p]->correct) + " right of " + std::to_string(s.questionCount) +
+              " in " + std::to_string(totals[p]->totalTime) + " ticks; the answers gave " +
+              std::to_string(tally.right) + " of " + std::to_string(tally.answers) + " in " +
+              std::to_string(tally.time));
       }
     }
     pairTally_ = {};
@@ -478,21 +499,37 @@ class Monkey final : public KeySource, public Display {
     for (;;) {
       Key key;
       switch (pick(9)) {
-        case 0: key = keys::character(static_cast<char>('0' + pick(10))); break;
-        case 1: key = keys::character(static_cast<char>('a' + pick(26))); break;
-        case 2: key = keys::character(static_cast<char>('A' + pick(26))); break;
-        case 3: key = keys::kEscape; break;
-        case 4: key = keys::kBackspace; break;
+        case 0:
+          key = keys::character(static_cast<char>('0' + pick(10)));
+          break;
+        case 1:
+          key = keys::character(static_cast<char>('a' + pick(26)));
+          break;
+        case 2:
+          key = keys::character(static_cast<char>('A' + pick(26)));
+          break;
+        case 3:
+          key = keys::kEscape;
+          break;
+        case 4:
+          key = keys::kBackspace;
+          break;
         case 5: {
-          constexpr std::array<Key, 10> kMoves{keys::kLeft, keys::kRight, keys::kUp, keys::kDown,
-                                               keys::kHome, keys::kEnd, keys::kPageUp,
-                                               keys::kPageDown, keys::kInsert, keys::kDelete};
+          constexpr std::array<Key, 10> kMoves{
+              keys::kLeft, keys::kRight,  keys::kUp,       keys::kDown,   keys::kHome,
+              keys::kEnd,  keys::kPageUp, keys::kPageDown, keys::kInsert, keys::kDelete};
           key = kMoves[static_cast<std::size_t>(pick(10))];
           break;
         }
-        case 6: key = keys::function(1 + pick(12)); break;
-        case 7: key = Key{static_cast<std::uint8_t>(pick(32)), 0}; break;
-        default: key = Key{static_cast<std::uint8_t>(32 + pick(224)), 0}; break;
+        case 6:
+          key = keys::function(1 + pick(12));
+          break;
+        case 7:
+          key = Key{static_cast<std::uint8_t>(pick(32)), 0};
+          break;
+        default:
+          key = Key{static_cast<std::uint8_t>(32 + pick(224)), 0};
+          break;
       }
       if (key.code != 'E' && key.code != 'e') return key;
     }
@@ -577,8 +614,8 @@ class Monkey final : public KeySource, public Display {
         }
         break;
       case Place::QuestionCount: {
-        constexpr std::array<const char*, 10> kCounts{"1", "2", "3", "1", "2", "0", "101", "-3",
-                                                      "2.5", "x"};
+        constexpr std::array<const char*, 10> kCounts{"1", "2",   "3",  "1",   "2",
+                                                      "0", "101", "-3", "2.5", "x"};
         if (ending || chance(0.9)) {
           typeEdited(ending ? "1" : kCounts[static_cast<std::size_t>(pick(10))]);
           return;
@@ -594,8 +631,8 @@ class Monkey final : public KeySource, public Display {
         break;
       }
       case Place::Name: {
-        constexpr std::array<const char*, 6> kNames{"Ann", "Bob", "  Cy  ", "\"Di\"", "Ed, Lee",
-                                                    ""};
+        constexpr std::array<const char*, 6> kNames{"Ann",    "Bob",     "  Cy  ",
+                                                    "\"Di\"", "Ed, Lee", ""};
         if (chance(0.8)) {
           typeEdited(kNames[static_cast<std::size_t>(pick(6))]);
           return;
@@ -746,16 +783,16 @@ TEST(Monkey, PlaysEveryScreenWithRandomKeysUntilItEndsTheSession) {
   EXPECT_EQ(monkey.failure, "");
 
   const Figures& f = monkey.figures;
-  std::cout << "monkey: seed " << seed << ", " << f.keys << " keys, " << f.sessions
-            << " sessions, " << f.screens << " screens, " << f.onePlayerGames
-            << " one-player and " << f.pairGames << " two-player games, " << f.answers
-            << " answers (" << f.rightAnswers << " right, " << f.predicted << " foreseen), "
-            << f.typeAheads << " bursts typed ahead, " << f.unverifiedGames
-            << " games left unchecked for control codes in a name, " << tone.changes << " tone changes, "
-            << clock.now() / kTimerHz / 3600 << " virtual hours\n";
+  std::cout << "monkey: seed " << seed << ", " << f.keys << " keys, " << f.sessions << " sessions, "
+            << f.screens << " screens, " << f.onePlayerGames << " one-player and " << f.pairGames
+            << " two-player games, " << f.answers << " answers (" << f.rightAnswers << " right, "
+            << f.predicted << " foreseen), " << f.typeAheads << " bursts typed ahead, "
+            << f.unverifiedGames << " games left unchecked for control codes in a name, "
+            << tone.changes << " tone changes, " << clock.now() / kTimerHz / 3600
+            << " virtual hours\n";
   std::cout << "monkey: heap blocks at the main menu " << monkey.heapBlocksEarly() << " then "
-            << monkey.heapBlocksLate() << "; stack below the main menu "
-            << monkey.stackSpread() << " bytes\n";
+            << monkey.heapBlocksLate() << "; stack below the main menu " << monkey.stackSpread()
+            << " bytes\n";
   for (int p = 0; p < kPlaces; ++p) {
     std::cout << "  " << kPlaceNames[static_cast<std::size_t>(p)] << ": "
               << f.visits[static_cast<std::size_t>(p)] << " keys\n";

@@ -68,7 +68,8 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
                                           "PATH=/usr/bin:/bin"};
   // A sanitizer build's settings reach the program under test too.
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
   }
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;

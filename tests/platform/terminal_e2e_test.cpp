@@ -216,23 +216,19 @@ TEST_P(ProbeLeaves, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
 
 // Every signal whose default action ends the program and that can wait for the game ends it
 // as the terminate signal does.
-INSTANTIATE_TEST_SUITE_P(Signals, ProbeLeaves,
-                         ::testing::Values(LeaveCase{"CtrlC", 0, 130},
-                                           LeaveCase{"Interrupt", SIGINT, 130},
-                                           LeaveCase{"Terminate", SIGTERM, 143},
-                                           LeaveCase{"HangUp", SIGHUP, 129},
-                                           LeaveCase{"Quit", SIGQUIT, 128 + SIGQUIT},
-                                           LeaveCase{"BrokenPipe", SIGPIPE, 128 + SIGPIPE},
-                                           LeaveCase{"User1", SIGUSR1, 128 + SIGUSR1},
-                                           LeaveCase{"User2", SIGUSR2, 128 + SIGUSR2},
-                                           LeaveCase{"Alarm", SIGALRM, 128 + SIGALRM},
-                                           LeaveCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU},
-                                           LeaveCase{"FileSizeLimit", SIGXFSZ, 128 + SIGXFSZ},
-                                           LeaveCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM},
-                                           LeaveCase{"Profiling", SIGPROF, 128 + SIGPROF},
-                                           LeaveCase{"Power", SIGPWR, 128 + SIGPWR},
-                                           LeaveCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ProbeLeaves,
+    ::testing::Values(
+        LeaveCase{"CtrlC", 0, 130}, LeaveCase{"Interrupt", SIGINT, 130},
+        LeaveCase{"Terminate", SIGTERM, 143}, LeaveCase{"HangUp", SIGHUP, 129},
+        LeaveCase{"Quit", SIGQUIT, 128 + SIGQUIT}, LeaveCase{"BrokenPipe", SIGPIPE, 128 + SIGPIPE},
+        LeaveCase{"User1", SIGUSR1, 128 + SIGUSR1}, LeaveCase{"User2", SIGUSR2, 128 + SIGUSR2},
+        LeaveCase{"Alarm", SIGALRM, 128 + SIGALRM}, LeaveCase{"CpuLimit", SIGXCPU, 128 + SIGXCPU},
+        LeaveCase{"FileSizeLimit", SIGXFSZ, 128 + SIGXFSZ},
+        LeaveCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM},
+        LeaveCase{"Profiling", SIGPROF, 128 + SIGPROF}, LeaveCase{"Power", SIGPWR, 128 + SIGPWR},
+        LeaveCase{"RealTime", SIGRTMIN + 3, 128 + SIGRTMIN + 3}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A crash leaves the terminal as it was found, and the program still ends as the crash would
 // have ended it: killed by the signal, or, where a sanitizer's runtime handles the signal
@@ -335,8 +331,9 @@ TEST(ProbeStart, RunningOutOfDescriptorsIsSaidSo) {
   const std::vector<int> limits = {4, 5, 6};
 #endif
   for (const int limit : limits) {
-    PtySession pty{"/bin/sh",
-                   {"-c", "ulimit -n " + std::to_string(limit) + "; exec " + kProbe + " screen --mute"}};
+    PtySession pty{
+        "/bin/sh",
+        {"-c", "ulimit -n " + std::to_string(limit) + "; exec " + kProbe + " screen --mute"}};
     const int status = exitCode(pty.waitExit());
     if (status == 2) {
       EXPECT_NE(pty.output().find("cannot start: too many open files"), std::string::npos)
@@ -490,8 +487,7 @@ TEST(ProbeSound, NoSoundDeviceKeepsSilentAndPlaysOnTheClock) {
 bool mapsSdl(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-  return text.find("libSDL2") != std::string::npos ||
-         text.find("zorbley-sdl") != std::string::npos;
+  return text.find("libSDL2") != std::string::npos || text.find("zorbley-sdl") != std::string::npos;
 }
 
 TEST(ProbeSound, MutedTheSdlModuleIsNeverLoaded) {
@@ -520,10 +516,10 @@ TEST(ProbeSound, TheFirstScreenComesBeforeTheSdlModule) {
   // A sound device is there, but nothing has been played yet at the colour question.
   const std::string file =
       ::testing::TempDir() + "zorbley_first_" + std::to_string(getpid()) + ".raw";
-  PtySession pty{kProgram,
-                 {},
-                 PtyOptions{25, 80, "xterm-256color",
-                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+  PtySession pty{
+      kProgram,
+      {},
+      PtyOptions{25, 80, "xterm-256color", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
   ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
   EXPECT_FALSE(mapsSdl(pty.pid()));
   pty.signal(SIGTERM);
@@ -534,10 +530,10 @@ TEST(ProbeSound, TheFirstScreenComesBeforeTheSdlModule) {
 TEST(ProbeSound, TheDeviceClosesAfterAQuietSecondAndSdlsThreadsGo) {
   const std::string file =
       ::testing::TempDir() + "zorbley_beep_" + std::to_string(getpid()) + ".raw";
-  PtySession pty{kProbe,
-                 {"beep"},
-                 PtyOptions{25, 80, "xterm-256color",
-                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+  PtySession pty{
+      kProbe,
+      {"beep"},
+      PtyOptions{25, 80, "xterm-256color", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
   ASSERT_TRUE(pty.waitForText(1, 1, "Beeped")) << pty.screenDump();
   // The bell's 0.25 s, a quiet second, then the device closes and SDL's audio ends with it.
   ASSERT_TRUE(pty.waitFor([&] { return std::filesystem::exists(file); }, 10s))
@@ -572,7 +568,9 @@ TEST(ProbeSound, WithoutTheSdlModuleTheTuneEndsSilently) {
   {
     PtySession pty{probe.string(),
                    {"tune"},
-                   PtyOptions{25, 80, "xterm-256color",
+                   PtyOptions{25,
+                              80,
+                              "xterm-256color",
                               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()}}};
     ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
     expectRestored(pty);

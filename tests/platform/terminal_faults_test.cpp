@@ -2,6 +2,7 @@
 // The real program in a pseudo-terminal under faults: signals and Ctrl-C at every kind of wait,
 // a terminal shrunk and grown back mid-game, a terminal that goes away, and a burst of keys
 // typed during a pause. Every wait is for what the test checks, with a timeout.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -43,8 +43,8 @@ class GameInTerminal : public ::testing::Test {
   }
 
   std::unique_ptr<PtySession> start(bool mute = true) {
-    auto pty = std::make_unique<PtySession>(kProgram, mute ? std::vector<std::string>{"--mute"}
-                                                           : std::vector<std::string>{});
+    auto pty = std::make_unique<PtySession>(
+        kProgram, mute ? std::vector<std::string>{"--mute"} : std::vector<std::string>{});
     EXPECT_TRUE(pty->waitForText(14, 32, "Type  Y   or   N")) << pty->screenDump();
     return pty;
   }
@@ -161,7 +161,8 @@ TEST_F(GameInTerminal, ShrunkTo40By10MidGameTheGameIsHeldAndComesBackWhole) {
 
   pty->resize(10, 40);
   ASSERT_TRUE(pty->waitFor([&] { return pty->screenContains("40 x 10."); }))
-      << "no notice on the small terminal:\n" << pty->screenDump();
+      << "no notice on the small terminal:\n"
+      << pty->screenDump();
   // The notice fits the width: every word of it is on the screen.
   for (const char* word : {"Zorbley", "needs", "least", "80 x 25.", "make", "larger."}) {
     EXPECT_TRUE(pty->screenContains(word)) << word << "\n" << pty->screenDump();
@@ -255,8 +256,9 @@ TEST_F(GameInTerminal, ReportsFromTheTerminalChooseNothingAtTheMainMenu) {
   const std::string menu = pty->screenDump();
   // A mouse click and release, focus out and in, a device-attributes reply, a colour reply and
   // a paste's markers: each would have been a menu choice.
-  pty->send("\x1b[<0;10;10M\x1b[<0;10;10m\x1b[O\x1b[I\x1b[?1;2c\x1b]11;rgb:0000/0000/0000\x07"
-            "\x1b[200~\x1b[201~");
+  pty->send(
+      "\x1b[<0;10;10M\x1b[<0;10;10m\x1b[O\x1b[I\x1b[?1;2c\x1b]11;rgb:0000/0000/0000\x07"
+      "\x1b[200~\x1b[201~");
   pty->drain(std::chrono::milliseconds(300));
   EXPECT_EQ(pty->screenDump(), menu) << "a report was taken for a key";
   // The keys after them are read as ever.
@@ -304,10 +306,13 @@ TEST_F(GameInTerminal, TenThousandKeysTypedDuringAPauseAreAllDeliveredInOrder) {
   // The next question's entry gets the whole burst: its line, from row 17, column 58, wrapping.
   const std::string shown = line.substr(0, 23);
   ASSERT_TRUE(pty->waitForText(17, 58, shown, std::chrono::seconds(15))) << pty->screenDump();
-  ASSERT_TRUE(pty->waitFor([&] {
-    std::string echo = pty->text(17, 58, 23) + pty->text(18, 1, 80) + pty->text(19, 1, 80);
-    return echo.substr(0, line.size() + 1) == line + " ";
-  }, std::chrono::seconds(10))) << pty->screenDump();
+  ASSERT_TRUE(pty->waitFor(
+      [&] {
+        std::string echo = pty->text(17, 58, 23) + pty->text(18, 1, 80) + pty->text(19, 1, 80);
+        return echo.substr(0, line.size() + 1) == line + " ";
+      },
+      std::chrono::seconds(10)))
+      << pty->screenDump();
   pty->signal(SIGTERM);
   EXPECT_EQ(exitCode(pty->waitExit()), 143);
 }

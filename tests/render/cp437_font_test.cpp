@@ -20,10 +20,10 @@ TEST(Cp437, KnownBytesShowTheirCharacters) {
   const struct {
     int byte;
     char32_t character;
-  } cases[] = {{0, U' '},     {1, U'☺'},     {2, U'☻'},   {7, U'•'},     {13, U'♪'},
-               {31, U'▼'},    {32, U' '},    {65, U'A'},  {126, U'~'},   {127, U'⌂'},
-               {128, U'Ç'},   {158, U'₧'},   {176, U'░'}, {201, U'╔'},   {219, U'█'},
-               {224, U'α'},   {246, U'÷'},   {254, U'■'}, {255, 0x00A0}};
+  } cases[] = {{0, U' '},   {1, U'☺'},   {2, U'☻'},   {7, U'•'},    {13, U'♪'},
+               {31, U'▼'},  {32, U' '},  {65, U'A'},  {126, U'~'},  {127, U'⌂'},
+               {128, U'Ç'}, {158, U'₧'}, {176, U'░'}, {201, U'╔'},  {219, U'█'},
+               {224, U'α'}, {246, U'÷'}, {254, U'■'}, {255, 0x00A0}};
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<std::uint32_t>(cp437Character(static_cast<std::uint8_t>(c.byte))),
               static_cast<std::uint32_t>(c.character))

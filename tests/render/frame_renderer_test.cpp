@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The frame drawn from a text screen: glyph pixels, palette, border, blink, cursor, the changed
 // rectangle, and where the frame goes in a window.
+#include "platform/render/frame_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/render/frame_renderer.h"
 #include "platform/render/layout.h"
 
 namespace zorbley::render {
@@ -62,10 +63,10 @@ class FrameTest : public ::testing::Test {
 };
 
 TEST_F(FrameTest, CellsShowTheirGlyphsInTheirColours) {
-  image.cells[0][0] = Cell{'A', 0x1E};     // yellow on blue, top left
-  image.cells[24][79] = Cell{246, 0x4F};   // bright white on red, bottom right
-  image.cells[11][39] = Cell{1, 0x06};     // brown on black
-  image.cells[5][5] = Cell{219, 0xF0};     // blink bit and background 7: black on white
+  image.cells[0][0] = Cell{'A', 0x1E};    // yellow on blue, top left
+  image.cells[24][79] = Cell{246, 0x4F};  // bright white on red, bottom right
+  image.cells[11][39] = Cell{1, 0x06};    // brown on black
+  image.cells[5][5] = Cell{219, 0xF0};    // blink bit and background 7: black on white
   ASSERT_TRUE(renderer.draw(image, BlinkPhase{}));
   expectCell(1, 1, 'A', 14, 1);
   expectCell(25, 80, 246, 15, 4);
@@ -205,8 +206,8 @@ TEST(Layout, TextAreaAsLargeAsTheShapeAllows) {
   } cases[] = {
       {704, 528, PixelShape::Tall, {32, 24, 640, 480}},
       {1408, 1056, PixelShape::Tall, {64, 48, 1280, 960}},
-      {1280, 1024, PixelShape::Tall, {58, 75, 1164, 873}},   // the width decides
-      {1366, 768, PixelShape::Tall, {217, 35, 931, 698}},    // the height decides
+      {1280, 1024, PixelShape::Tall, {58, 75, 1164, 873}},  // the width decides
+      {1366, 768, PixelShape::Tall, {217, 35, 931, 698}},   // the height decides
       {1920, 1080, PixelShape::Tall, {305, 49, 1309, 982}},
       {352, 264, PixelShape::Tall, {16, 12, 320, 240}},
       {704, 528, PixelShape::Square, {32, 64, 640, 400}},

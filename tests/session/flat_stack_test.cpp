@@ -9,8 +9,8 @@
 #include <new>
 #include <string_view>
 
-#include "platform/headless/headless.h"
 #include "game/screens.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

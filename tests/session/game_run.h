@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/screens.h"
 #include "platform/headless/headless.h"
 #include "tests/support/rows.h"
-#include "game/screens.h"
 
 namespace zorbley::test {
 

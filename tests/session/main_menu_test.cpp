@@ -49,7 +49,7 @@ TEST(MainMenu, EachLetterInEitherCaseLeadsToItsScreen) {
 TEST(MainMenu, AnyOtherKeyDrawsTheFullMenuAgain) {
   const Key others[] = {keys::character('1'), keys::character(' '), keys::kEnter,
                         keys::character('z'), keys::character('B'), keys::character('['),
-                        keys::kEscape,        keys::function(1),     keys::kLeft,
+                        keys::kEscape,        keys::function(1),    keys::kLeft,
                         Key{0xE9, 0}};
   for (const MenuEntry entry :
        {MenuEntry::Full, MenuEntry::AfterPairGreeting, MenuEntry::WithoutGreeting}) {
@@ -109,9 +109,9 @@ struct ZeroCase {
 };
 
 TEST(MainMenu, FullAndWithoutGreetingZeroThePairTotals) {
-  for (const ZeroCase c : {ZeroCase{MenuEntry::Full, true},
-                           ZeroCase{MenuEntry::WithoutGreeting, true},
-                           ZeroCase{MenuEntry::AfterPairGreeting, false}}) {
+  for (const ZeroCase c :
+       {ZeroCase{MenuEntry::Full, true}, ZeroCase{MenuEntry::WithoutGreeting, true},
+        ZeroCase{MenuEntry::AfterPairGreeting, false}}) {
     GameRun run;
     Session& s = run.game.session;
     s.questionNumber = 5;
@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterCase{'C', LetterCase::SetUp}, LetterCase{'c', LetterCase::SetUp},
                       LetterCase{'E', LetterCase::End}, LetterCase{'e', LetterCase::End},
                       LetterCase{'I', LetterCase::Instructions},
-                      LetterCase{'i', LetterCase::Instructions},
-                      LetterCase{'L', LetterCase::Legal}, LetterCase{'l', LetterCase::Legal}));
+                      LetterCase{'i', LetterCase::Instructions}, LetterCase{'L', LetterCase::Legal},
+                      LetterCase{'l', LetterCase::Legal}));
 
 TEST(MainMenu, EndTheSessionInPlainModeLeavesTheScreenClear) {
   GameRun run;

@@ -81,14 +81,12 @@ TEST_P(ColourAnswer, SetsTheModeAndColoursOfSetUpAndMenu) {
   EXPECT_EQ(run.at(22, 22), prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ColourAnswer,
-                         ::testing::Values(ColourCase{'Y', true, true}, ColourCase{'y', true, true},
-                                           ColourCase{'N', false, false},
-                                           ColourCase{'n', false, false},
-                                           ColourCase{'x', false, true},
-                                           ColourCase{'1', false, true},
-                                           ColourCase{' ', false, true},
-                                           ColourCase{'\r', false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColourAnswer,
+    ::testing::Values(ColourCase{'Y', true, true}, ColourCase{'y', true, true},
+                      ColourCase{'N', false, false}, ColourCase{'n', false, false},
+                      ColourCase{'x', false, true}, ColourCase{'1', false, true},
+                      ColourCase{' ', false, true}, ColourCase{'\r', false, true}));
 
 TEST(StartGame, TwoPlayerPromptTakesTheColoursInForce) {
   struct Case {
@@ -124,28 +122,17 @@ TEST(PlayerSetUp, OnePlayerIsGreetedAndAskedForAName) {
 
 // The one-player menu of "Ann", rows 1 to 23.
 const std::vector<std::string> kOnePlayerMenu = {
-    "",
-    "                   O.K. Ann, what would you like to do?",
-    "",
-    "                   Would you like to :",
-    "",
-    "                        [A] d d",
-    "",
-    "                        [S] u b t r a c t",
-    "",
-    "                        [M] u l t i p l y",
-    "",
-    "                        [D] i v i d e",
-    "",
-    "                        [C] h a n g e   P l a y e r   S t a t u s",
-    "",
-    "                        [E] n d   T h e   S e s s i o n",
-    "",
-    "                        [I] n f o r m a t i o n - Z o r b l e y   V e r  1.01",
-    "",
-    "                        [L] icense, Legal and Registration Information",
-    "",
-    "                 Ann, type the FIRST letter of your CHOICE",
+    "", "                   O.K. Ann, what would you like to do?",
+    "", "                   Would you like to :",
+    "", "                        [A] d d",
+    "", "                        [S] u b t r a c t",
+    "", "                        [M] u l t i p l y",
+    "", "                        [D] i v i d e",
+    "", "                        [C] h a n g e   P l a y e r   S t a t u s",
+    "", "                        [E] n d   T h e   S e s s i o n",
+    "", "                        [I] n f o r m a t i o n - Z o r b l e y   V e r  1.01",
+    "", "                        [L] icense, Legal and Registration Information",
+    "", "                 Ann, type the FIRST letter of your CHOICE",
     "",
 };
 
@@ -280,20 +267,19 @@ TEST_P(LaterCount, GoesOnOrAsksAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, LaterCount,
-    ::testing::Values(LaterCase{"1", "3", LaterCase::OnePlayerName},
-                      LaterCase{"1", "1.5", LaterCase::OnePlayerName},
-                      LaterCase{"1", "1", LaterCase::OnePlayerName},
-                      LaterCase{"2", "3", LaterCase::PairNames},
-                      LaterCase{"2", "1.5", LaterCase::PairNames},
-                      LaterCase{"2", "2", LaterCase::PairNames},
-                      LaterCase{"2", "1", LaterCase::OnePlayerName},
-                      LaterCase{"1", "2", LaterCase::PairNames},
-                      LaterCase{"1", "0", LaterCase::AsksAgain},
-                      LaterCase{"2", "-2", LaterCase::AsksAgain},
-                      LaterCase{"2", "", LaterCase::AsksAgain},
-                      LaterCase{"1", "0.5", LaterCase::AsksAgain}));
+INSTANTIATE_TEST_SUITE_P(Counts, LaterCount,
+                         ::testing::Values(LaterCase{"1", "3", LaterCase::OnePlayerName},
+                                           LaterCase{"1", "1.5", LaterCase::OnePlayerName},
+                                           LaterCase{"1", "1", LaterCase::OnePlayerName},
+                                           LaterCase{"2", "3", LaterCase::PairNames},
+                                           LaterCase{"2", "1.5", LaterCase::PairNames},
+                                           LaterCase{"2", "2", LaterCase::PairNames},
+                                           LaterCase{"2", "1", LaterCase::OnePlayerName},
+                                           LaterCase{"1", "2", LaterCase::PairNames},
+                                           LaterCase{"1", "0", LaterCase::AsksAgain},
+                                           LaterCase{"2", "-2", LaterCase::AsksAgain},
+                                           LaterCase{"2", "", LaterCase::AsksAgain},
+                                           LaterCase{"1", "0.5", LaterCase::AsksAgain}));
 
 TEST(PlayerSetUp, ALaterSetUpKeepsTheColourAnswerAndEarlierNames) {
   GameRun run;

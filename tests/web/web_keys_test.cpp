@@ -42,7 +42,7 @@ TEST(WebKeys, BrowserEventsBecomeThePcKeys) {
       {"F12", "F12", false, keys::function(12)},
       {"F1", "F1", true, Key{0, 84}},
       // Characters code page 437 lacks are keys without a character, never lost.
-      {"\xC3\xB8", "Semicolon", false, Key{0, 0x27}},   // ø on a Danish layout
+      {"\xC3\xB8", "Semicolon", false, Key{0, 0x27}},  // ø on a Danish layout
       {"\xE2\x82\xAC", "KeyE", false, Key{0, 0x12}},   // €
       {"\xE2\x99\xAA", "", false, Key{0, 0}},          // ♪ would be byte 13, Enter
       {"\xF0\x9F\x98\x80", "", false, Key{0, 0}},      // an emoji
@@ -63,9 +63,9 @@ TEST(WebKeys, OnlyWholeSingleCharactersAreTyped) {
   EXPECT_EQ(singleCharacter("\xE2\x82\xAC"), U'\u20AC');
   EXPECT_EQ(singleCharacter("\xF0\x9F\x98\x80"), U'\U0001F600');
   EXPECT_EQ(singleCharacter("ab"), std::nullopt);
-  EXPECT_EQ(singleCharacter("\xC3"), std::nullopt);          // cut short
-  EXPECT_EQ(singleCharacter("\xC3\x28"), std::nullopt);      // not a continuation byte
-  EXPECT_EQ(singleCharacter("\xA9"), std::nullopt);          // a continuation byte alone
+  EXPECT_EQ(singleCharacter("\xC3"), std::nullopt);      // cut short
+  EXPECT_EQ(singleCharacter("\xC3\x28"), std::nullopt);  // not a continuation byte
+  EXPECT_EQ(singleCharacter("\xA9"), std::nullopt);      // a continuation byte alone
   EXPECT_EQ(singleCharacter("\xC3\xA9x"), std::nullopt);
 }
 

@@ -138,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{'b', 0x30}, {129, 0}}},
         KeyCase{
             "text with no key before it", {{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, "Q"}}, {{'Q', 0}}},
-        KeyCase{
-            "malformed text", {{SDL_SCANCODE_A, SDLK_a, 0, "\xC3(z"}}, {{0, 0x1E}, {'(', 0}, {'z', 0}}}));
+        KeyCase{"malformed text",
+                {{SDL_SCANCODE_A, SDLK_a, 0, "\xC3(z"}},
+                {{0, 0x1E}, {'(', 0}, {'z', 0}}}));
 
 TEST(PcScanCode, KeysWithoutOne) {
   EXPECT_EQ(pcScanCode(SDL_SCANCODE_LGUI), 0);
