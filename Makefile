@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
 # `make deps` first when a package is missing); the other targets never call apt.
-.PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package \
+.PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package format \
         test-clang test-packages
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -18,6 +18,8 @@ build:
 	cmake --build --preset release -j $(JOBS) --target zorbley
 
 test: deps-test
+	./scripts/spdx.py --check
+	./scripts/format.sh --check
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release
@@ -28,7 +30,10 @@ test: deps-test
 	$(MAKE) fuzz
 	$(MAKE) test-clang
 	$(MAKE) test-packages
-	./scripts/spdx.py --check
+
+# Applies the house style (.clang-format) to every C++ source.
+format:
+	./scripts/format.sh
 
 # A packager's build with clang and every option at its default (warnings not errors): the
 # program, and the unit tests run once.

@@ -26,7 +26,8 @@ case "$mode" in
   # server and its window manager, the fuzzers and the clang build (clang's libFuzzer), the
   # packages and their checks, the manual page checks, the web page.
   test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-              xvfb openbox clang libclang-rt-14-dev lintian groff-base mandoc python3 $webtest" ;;
+              xvfb openbox clang libclang-rt-14-dev lintian groff-base mandoc python3 clang-format-14
+              $webtest" ;;
   web) want="$web" ;;
   web-test) want="$webtest" ;;
   *) echo "usage: $0 [--check] [play|package|test|web|web-test]" >&2; exit 2 ;;
