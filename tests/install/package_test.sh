@@ -77,7 +77,10 @@ check_depends() {
   depends=$(field "$deb" Depends)
   depended=" $(printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/([^)]*)//; s/:[a-z0-9]*//; s/ //g' \
     | grep . | tr '\n' ' ')"
-  resolved=$(ldd "$binary" | sed -n 's/^[[:space:]]*\([^ ]*\) => \(\/[^ ]*\) .*/\1 \2/p')
+  # "name => path (address)", and the dynamic loader (which a module using thread-local
+  # storage needs) as "path (address)".
+  resolved=$(ldd "$binary" | sed -n -e 's/^[[:space:]]*\([^ ]*\) => \(\/[^ ]*\) .*/\1 \2/p' \
+    -e 's/^[[:space:]]*\(\/[^ ]*\/\([^/ ]*\)\) (.*/\2 \1/p')
   for soname in $(objdump -p "$binary" | sed -n 's/^ *NEEDED *//p'); do
     linked=$((linked + 1))
     path=$(printf '%s\n' "$resolved" | sed -n "s|^$soname ||p" | head -n 1)
