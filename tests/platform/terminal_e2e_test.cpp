@@ -24,6 +24,7 @@
 #include "tests/platform/probe_tune.h"
 #include "tests/platform/pty_checks.h"
 #include "tests/platform/pty_session.h"
+#include "tests/support/missing.h"
 
 namespace zorbley::test {
 namespace {
@@ -35,7 +36,7 @@ const std::string kProgram = ZORBLEY_PROGRAM;
 const std::string kProbe = ZORBLEY_PROBE;
 
 void requireProgram() {
-  if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game is not built";
+  if (!std::filesystem::exists(kProgram)) ZORBLEY_SKIP_UNLESS_CI("the game is not built");
 }
 
 // --- The probe's test screen --------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include "tests/platform/pty_checks.h"
 #include "tests/platform/pty_session.h"
+#include "tests/support/missing.h"
 
 namespace zorbley::test {
 namespace {
@@ -39,7 +40,7 @@ std::set<int> openMasters() {
 class GameInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game is not built";
+    if (!std::filesystem::exists(kProgram)) ZORBLEY_SKIP_UNLESS_CI("the game is not built");
   }
 
   std::unique_ptr<PtySession> start(bool mute = true) {

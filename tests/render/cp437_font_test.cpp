@@ -12,6 +12,7 @@
 
 #include "platform/render/cp437.h"
 #include "platform/render/font.h"
+#include "tests/support/missing.h"
 
 namespace zorbley::render {
 namespace {
@@ -132,7 +133,7 @@ TEST(UnifontHex, BitmapOfTheWrongLengthDoesNotCount) {
 
 TEST(UnifontHex, DebianUnifontHasTheSmilingFace) {
   const char* path = "/usr/share/unifont/unifont.hex";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  if (!std::filesystem::exists(path)) ZORBLEY_SKIP_UNLESS_CI(std::string("no ") + path);
   const FontLoad load = loadFont(std::string(path));
   ASSERT_TRUE(load.font) << load.error;
   const Glyph face = {0x00, 0x00, 0x00, 0x00, 0x3C, 0x42, 0x81, 0xA5,
@@ -154,7 +155,7 @@ TEST(FontLoad, WithoutAFileTheBuiltInGlyphsAreUnifonts) {
   EXPECT_EQ(builtIn.font->glyphs[1], face);
   EXPECT_EQ(builtIn.font->glyphs[0], Glyph{});
   const char* path = "/usr/share/unifont/unifont.hex";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  if (!std::filesystem::exists(path)) ZORBLEY_SKIP_UNLESS_CI(std::string("no ") + path);
   const FontLoad file = loadFont(std::string(path));
   ASSERT_TRUE(file.font) << file.error;
   for (int byte = 0; byte < 256; ++byte) {
