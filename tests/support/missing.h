@@ -19,10 +19,10 @@ inline bool underCi() {
 
 // Ends the test (or the helper it is used in) for a missing `what`: a skip, or a failure
 // under CI=true.
-#define ZORBLEY_SKIP_UNLESS_CI(what)                               \
-  do {                                                             \
-    if (::zorbley::test::underCi()) {                              \
+#define ZORBLEY_SKIP_UNLESS_CI(what)                                \
+  do {                                                              \
+    if (::zorbley::test::underCi()) {                               \
       GTEST_FAIL() << (what) << " (CI=true: a missing tool fails)"; \
-    }                                                              \
-    GTEST_SKIP() << (what);                                        \
+    }                                                               \
+    GTEST_SKIP() << (what);                                         \
   } while (false)
