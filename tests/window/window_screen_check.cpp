@@ -18,7 +18,7 @@
 //   server     the X server ended (3, and one line naming the display)
 //   session    E typed at the main menu, End The Session (0)
 // Exit status: 0 when every check passed, 1 when one failed, 77 when it cannot run here (no
-// Xvfb, no font, no window manager); under CI=true what cannot run fails instead.
+// Xvfb, no window manager); under CI=true what cannot run fails instead.
 //
 // The picture is checked in one of two ways. The unstretched picture at a whole multiple is
 // checked cell by cell, pixel for pixel. Any other is read for its proportions (where the text
@@ -52,6 +52,7 @@
 
 #include "game/screens.h"
 #include "platform/headless/headless.h"
+#include "platform/render/builtin_font.h"
 #include "platform/render/font.h"
 #include "platform/render/frame_renderer.h"
 
@@ -632,8 +633,7 @@ int main(int argc, char** argv) {
   if (options.end == "wm-close" && missing(options.wm)) {
     return cannotRun("no window manager (Debian's openbox package)");
   }
-  const render::FontLoad font = render::loadFont(std::nullopt);
-  if (!font.font) return cannotRun(font.error);
+  const render::Font& font = render::builtinFont();
   int screenWidth = 0, screenHeight = 0;
   if (std::sscanf(options.screen.c_str(), "%dx%d", &screenWidth, &screenHeight) != 2) {
     std::fprintf(stderr, "window_screen_check: --screen wants WIDTHxHEIGHT\n");
@@ -681,17 +681,17 @@ int main(int argc, char** argv) {
   Window window = 0;
   Picture last;
   expected.screen = expectedScreen("");
-  ok = waitForScreen(display, window, expected, *font.font, "the start-up screen", last);
+  ok = waitForScreen(display, window, expected, font, "the start-up screen", last);
   if (ok && !options.keys.empty()) {
     typeKeys(display, window, options.keys);
     expected.screen = expectedScreen(options.keys);
-    ok = waitForScreen(display, window, expected, *font.font, "the screen after the keys", last);
+    ok = waitForScreen(display, window, expected, font, "the screen after the keys", last);
   }
   if (!options.shot.empty() && !last.pixels.empty()) writePpm(options.shot, last);
   if (ok && options.toggleShape) {
     sendKey(display, window, XK_p, Mod1Mask);
     expected.tall = !expected.tall;
-    ok = waitForScreen(display, window, expected, *font.font,
+    ok = waitForScreen(display, window, expected, font,
                        expected.tall ? "the 4:3 picture after Alt+P" : "square pixels after Alt+P",
                        last);
   }
@@ -699,12 +699,11 @@ int main(int argc, char** argv) {
     const std::pair<int, int> windowed{last.width, last.height};
     sendKey(display, window, XK_F11, 0);
     expected.size = std::pair{screenWidth, screenHeight};
-    ok = waitForScreen(display, window, expected, *font.font, "the picture filling the screen",
-                       last);
+    ok = waitForScreen(display, window, expected, font, "the picture filling the screen", last);
     if (ok) {
       sendKey(display, window, XK_F11, 0);
       expected.size = windowed;
-      ok = waitForScreen(display, window, expected, *font.font, "the window again after F11", last);
+      ok = waitForScreen(display, window, expected, font, "the window again after F11", last);
     }
   }
   if (ok) {
