@@ -55,6 +55,7 @@
 #include "platform/render/builtin_font.h"
 #include "platform/render/font.h"
 #include "platform/render/frame_renderer.h"
+#include "tests/support/sharp_axis.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ using zorbley::Cell;
 using zorbley::kColumns;
 using zorbley::kRows;
 using Clock = std::chrono::steady_clock;
+using zorbley::test::Mix;
+using zorbley::test::sharpAxis;
 
 constexpr int kSkip = 77;
 constexpr auto kScreenTimeout = std::chrono::seconds(20);
@@ -261,27 +264,6 @@ TextPlace expectedPlace(int width, int height, bool tall) {
   const double scale = std::min(width / (kTextWidth * 1.1), height / (textHeight * 1.1));
   const double w = std::round(kTextWidth * scale), h = std::round(textHeight * scale);
   return TextPlace{std::floor((width - w) / 2), std::floor((height - h) / 2), w, h};
-}
-
-// The sharp stretch of one axis from its definition: the scale-up by the smallest whole
-// multiple that reaches the size, then the linear filter down to it, centre on centre.
-struct Mix {
-  int first, second;
-  double weight;
-};
-
-std::vector<Mix> sharpAxis(int source, int target) {
-  const int multiple =
-      std::max(1, static_cast<int>(std::ceil(static_cast<double>(target) / source)));
-  const int upscaled = source * multiple;
-  std::vector<Mix> mixes;
-  for (int i = 0; i < target; ++i) {
-    const double at = std::max(0.0, (i + 0.5) * upscaled / target - 0.5);
-    const int left = static_cast<int>(std::floor(at));
-    const int right = std::min(left + 1, upscaled - 1);
-    mixes.push_back(Mix{left / multiple, right / multiple, at - left});
-  }
-  return mixes;
 }
 
 double channel(const render::FrameRenderer& frame, int x, int y, int c) {
