@@ -139,6 +139,7 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
   for (const Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
   // On X, the news of the window's end (the other window system events stay ignored).
   x11::watch(window_);
+  learnRightAlt();
   SDL_StartTextInput();
   if (settings.fullScreen) setFullScreen(true);
 }
@@ -236,6 +237,12 @@ void WindowPlatform::pump() {
   show(time_.now());
 }
 
+void WindowPlatform::learnRightAlt() {
+  if (const std::optional<unsigned long> keysym = x11::rightAltKeysym(window_)) {
+    translator_.setRightAlt(rightAltOf(*keysym));
+  }
+}
+
 void WindowPlatform::deliver(const Translated& translated) {
   for (const Key& key : translated.keys) keys_.push_back(key);
   switch (translated.command) {
@@ -264,6 +271,10 @@ void WindowPlatform::handle(const SDL_Event& event) {
       closed_ = true;
       break;
     case SDL_KEYDOWN:
+      // The layout may have changed since: ask again each time the right Alt goes down.
+      if (event.key.keysym.scancode == SDL_SCANCODE_RALT && event.key.repeat == 0) {
+        learnRightAlt();
+      }
       deliver(translator_.keyDown(event.key));
       break;
     case SDL_TEXTINPUT:

@@ -2,12 +2,14 @@
 #include "platform/window/x11_watch.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/window/window_game.h"
 
@@ -98,6 +100,29 @@ bool withoutWindowManager(SDL_Window* window) {
   const bool found = got == Success && type == XA_WINDOW && count == 1;
   if (data != nullptr) XFree(data);
   return !found;
+}
+
+std::optional<unsigned long> rightAltKeysym(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  Display* display = info.info.x11.display;
+  XkbDescPtr keyboard = XkbGetKeyboard(display, XkbNamesMask, XkbUseCoreKbd);
+  if (keyboard == nullptr) return std::nullopt;
+  std::optional<unsigned long> keysym;
+  XkbStateRec state{};
+  if (keyboard->names != nullptr && keyboard->names->keys != nullptr &&
+      XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
+    for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+      if (std::strncmp(keyboard->names->keys[code].name, "RALT", XkbKeyNameLength) != 0) continue;
+      keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), state.group, 0);
+      break;
+    }
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return keysym;
 }
 
 }  // namespace zorbley::window::x11
