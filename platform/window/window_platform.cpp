@@ -121,8 +121,10 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     width = std::max(1, fit.width * render::kViewWidth / render::kShownTextWidth);
     height = std::max(1, fit.height * viewHeight / render::shownTextHeight(shape_));
   }
+  // Hidden until it has its place (x11::placeWhenShown): centred is only where it would go when
+  // nothing else decides.
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     failed("cannot open a window");
@@ -135,6 +137,8 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + reason);
   }
+  x11::placeWhenShown(window_);
+  SDL_ShowWindow(window_);
   // Events the game has no use for are not even queued, so they never end a wait.
   for (const Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
   // On X, the news of the window's end (the other window system events stay ignored).

@@ -33,4 +33,10 @@ bool withoutWindowManager(SDL_Window* window);
 // layout's current group; none when `window` is not on X or no key has that name.
 std::optional<unsigned long> rightAltKeysym(SDL_Window* window);
 
+// Before `window` is first shown: leaves its place to the window manager (SDL names the place
+// it was created at as the user's choice, which window managers keep, so that every window
+// would open at the same spot); without a window manager, moves it down and to the right of
+// any window already at that spot, a step at a time, as far as the screen allows.
+void placeWhenShown(SDL_Window* window);
+
 }  // namespace zorbley::window::x11

@@ -5,11 +5,13 @@
 // status and everything it wrote on standard error.
 //
 //   window_screen_check [--xvfb PATH] [--screen WxH] [--wm PATH] [--keys TEXT] [--shot FILE]
-//                       [--toggle-shape] [--full-screen] [--end HOW] -- PROGRAM ARGS...
+//                       [--toggle-shape] [--full-screen] [--second-window] [--end HOW]
+//                       -- PROGRAM ARGS...
 //
 // TEXT is typed after the start-up screen is shown; "\r" in it is Enter. --toggle-shape then
 // presses Alt+P and checks the other picture; --full-screen presses F11, checks the picture
-// filling the screen, and F11 again. HOW the program is ended:
+// filling the screen, and F11 again; --second-window starts the program again and checks that
+// its window does not open on top of the first. HOW the program is ended:
 //   close      the window manager's message to close the window, sent by the check (status 0)
 //   wm-close   the window manager (--wm) asked to close the window, as a task bar does (0)
 //   alt-f4     Alt+F4 typed in the window (0)
@@ -48,6 +50,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/screens.h"
@@ -82,11 +85,13 @@ struct Options {
   std::string xvfb = "Xvfb";
   std::string screen = "1024x768";
   std::string wm;
+  bool wmNamed = false;  // --wm given, even as "" (not found when the build looked)
   std::string keys;
   std::string shot;
   std::string end = "close";
   bool toggleShape = false;
   bool fullScreen = false;
+  bool secondWindow = false;
   std::vector<std::string> program;
 };
 
@@ -192,8 +197,9 @@ bool windowManagerRunning(Display* display) {
   return got == Success && type == XA_WINDOW && count == 1;
 }
 
-// The program's window: the viewable window named "Zorbley", wherever a window manager put it.
-Window findWindow(Display* display, Window parent) {
+// The program's window: the viewable window named "Zorbley", wherever a window manager put it
+// (other than `except`).
+Window findWindow(Display* display, Window parent, Window except = 0) {
   Window root = 0, above = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
@@ -206,10 +212,10 @@ Window findWindow(Display* display, Window parent) {
     }
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name != nullptr) {
-      if (std::string(name) == "Zorbley") found = children[i];
+      if (std::string(name) == "Zorbley" && children[i] != except) found = children[i];
       XFree(name);
     }
-    if (found == 0) found = findWindow(display, children[i]);
+    if (found == 0) found = findWindow(display, children[i], except);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -534,6 +540,39 @@ bool waitForScreen(Display* display, Window& window, const Expectation& expected
   return false;
 }
 
+// Where the window's top left corner is on the screen.
+std::pair<int, int> cornerOf(Display* display, Window window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+// Starts the program a second time beside the first, whose window is `first`: its window must
+// open elsewhere, placed by the window manager or, without one, by the program itself.
+bool secondWindowElsewhere(Display* display, Window first, const Options& options,
+                           const std::vector<std::string>& env) {
+  pid_t second = spawn(options.program, -1, env);
+  Window window = 0;
+  const auto deadline = Clock::now() + kScreenTimeout;
+  while (window == 0 && Clock::now() < deadline) {
+    window = findWindow(display, DefaultRootWindow(display), first);
+    if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bool ok = window != 0;
+  if (!ok) std::fprintf(stderr, "FAIL: the second window did not open\n");
+  if (ok) {
+    // Its place is settled once it shows (the window manager moves it before it maps it).
+    const std::pair<int, int> one = cornerOf(display, first), two = cornerOf(display, window);
+    ok = one != two;
+    std::fprintf(ok ? stdout : stderr, "%s: the first window at %d,%d, the second at %d,%d\n",
+                 ok ? "ok" : "FAIL", one.first, one.second, two.first, two.second);
+  }
+  kill(second, SIGKILL);
+  waitpid(second, nullptr, 0);
+  return ok;
+}
+
 std::optional<int> waitForExit(pid_t pid) {
   const auto deadline = Clock::now() + kExitTimeout;
   while (Clock::now() < deadline) {
@@ -582,6 +621,10 @@ int main(int argc, char** argv) {
       options.fullScreen = true;
       continue;
     }
+    if (arg == "--second-window") {
+      options.secondWindow = true;
+      continue;
+    }
     if (i + 1 >= argc) break;
     const std::string value = argv[++i];
     if (arg == "--xvfb")
@@ -589,7 +632,7 @@ int main(int argc, char** argv) {
     else if (arg == "--screen")
       options.screen = value;
     else if (arg == "--wm")
-      options.wm = value;
+      options.wm = value, options.wmNamed = true;
     else if (arg == "--keys")
       options.keys = unescape(value);
     else if (arg == "--shot")
@@ -603,7 +646,7 @@ int main(int argc, char** argv) {
   if (options.program.empty() || std::find(ends.begin(), ends.end(), options.end) == ends.end()) {
     std::fprintf(stderr,
                  "usage: window_screen_check [--xvfb PATH] [--screen WxH] [--wm PATH] [--keys TEXT]"
-                 " [--shot FILE] [--toggle-shape] [--full-screen]\n"
+                 " [--shot FILE] [--toggle-shape] [--full-screen] [--second-window]\n"
                  "  [--end close|wm-close|alt-f4|ctrl-c|destroy|server|session] -- PROGRAM "
                  "ARGS...\n");
     return 2;
@@ -612,7 +655,7 @@ int main(int argc, char** argv) {
     return path.empty() || (path.find('/') != std::string::npos && access(path.c_str(), X_OK) != 0);
   };
   if (missing(options.xvfb)) return cannotRun("no Xvfb (Debian's xvfb package)");
-  if (options.end == "wm-close" && missing(options.wm)) {
+  if ((options.end == "wm-close" || options.wmNamed) && missing(options.wm)) {
     return cannotRun("no window manager (Debian's openbox package)");
   }
   const render::Font& font = render::builtinFont();
@@ -677,6 +720,7 @@ int main(int argc, char** argv) {
                        expected.tall ? "the 4:3 picture after Alt+P" : "square pixels after Alt+P",
                        last);
   }
+  if (ok && options.secondWindow) ok = secondWindowElsewhere(display, window, options, env);
   if (ok && options.fullScreen) {
     const std::pair<int, int> windowed{last.width, last.height};
     sendKey(display, window, XK_F11, 0);
