@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/window/window_game.h"
+#include "app/window_game.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "console/services.h"
 #include "game/screens.h"
 #include "platform/audio/sdl_tone.h"
-#include "platform/render/font.h"
+#include "platform/window/font_file.h"
 #include "platform/window/system_time.h"
 #include "platform/window/window_platform.h"
 
@@ -26,7 +26,7 @@ void complain(const std::string& line) { std::fprintf(stderr, "zorbley: %s\n", l
 }  // namespace
 
 int runWindowGame(const WindowOptions& options) {
-  const render::FontLoad font = render::loadFont(options.fontFile);
+  const render::FontLoad font = loadFont(options.fontFile);
   if (!font.font) {
     complain(font.error);
     return 2;

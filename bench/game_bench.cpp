@@ -22,6 +22,7 @@
 #include "platform/render/screen_image.h"
 #include "platform/render/sharp_scaler.h"
 #include "platform/terminal/screen_writer.h"
+#include "tests/support/pattern_font.h"
 
 namespace zorbley {
 namespace {
@@ -166,15 +167,7 @@ BENCHMARK(terminalTypedDigit)->ArgName("backspace")->Arg(0)->Arg(1);
 
 // --- The window's frame -----------------------------------------------------------------
 
-render::Font patternFont() {
-  render::Font font;
-  for (int b = 0; b < 256; ++b) {
-    for (int r = 0; r < render::kGlyphHeight; ++r) {
-      font.glyphs[b][r] = static_cast<std::uint8_t>(b ^ (r * 17));
-    }
-  }
-  return font;
-}
+using test::patternFont;
 
 // One blink: the frame brought from one blink phase to the other, then the changed part
 // stretched to a window of 1000 x 750 (not a whole multiple: the sharp stretch's two stages).

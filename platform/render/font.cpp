@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/render/cp437.h"
 
@@ -30,8 +31,9 @@ std::optional<char32_t> parseCodePoint(std::string_view text) {
   return value;
 }
 
-// The 8 x 16 glyph of the hex digits of one line, if they are 32 or 64 of them.
-std::optional<Glyph> parseBitmap(std::string_view digits) {
+// The 8 x 16 glyph of the hex digits of one line, if they are 32 or 64 of them; with
+// `shapeOnly`, only whether they are (an empty glyph when they are).
+std::optional<Glyph> parseBitmap(std::string_view digits, bool shapeOnly) {
   while (!digits.empty() && (digits.back() == '\r' || digits.back() == ' ')) {
     digits.remove_suffix(1);
   }
@@ -40,6 +42,12 @@ std::optional<Glyph> parseBitmap(std::string_view digits) {
     return std::nullopt;
   }
   Glyph glyph{};
+  if (shapeOnly) {
+    if (std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
+      return glyph;
+    }
+    return std::nullopt;
+  }
   for (int row = 0; row < kGlyphHeight; ++row) {
     unsigned bits = 0;
     for (std::size_t i = 0; i < 2 * bytesPerRow; ++i) {
@@ -58,6 +66,14 @@ std::optional<Glyph> parseBitmap(std::string_view digits) {
     glyph[row] = static_cast<std::uint8_t>(bits);
   }
   return glyph;
+}
+
+constexpr const char* kNotAHexFile = "is not a Unifont .hex file";
+
+// Bytes no line of a text file holds (a tab, a carriage return and the newline are text).
+bool isControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F;
 }
 
 bool alwaysBlank(int byte) { return byte == 0 || byte == ' ' || byte == 255; }
@@ -90,40 +106,102 @@ std::string hexName(char32_t c) {
 
 }  // namespace
 
-FontLoad parseUnifontHex(std::istream& in) {
-  static const Wanted wanted;
-  std::array<bool, 256> found{};
-  Font font;
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const std::optional<char32_t> codePoint =
-        parseCodePoint(std::string_view(line).substr(0, colon));
-    if (!codePoint) continue;
-    // Few lines are wanted: look the code point up before decoding the bitmap.
-    const std::optional<std::uint8_t> byte = wanted.byteOf(*codePoint);
-    if (!byte) continue;
-    if (std::optional<Glyph> glyph = parseBitmap(std::string_view(line).substr(colon + 1))) {
-      font.glyphs[*byte] = *glyph;
-      found[*byte] = true;
+bool UnifontHexReader::take(std::string_view bytes) {
+  if (!error_.empty()) return false;
+  bytes_ += bytes.size();
+  if (bytes_ > kMaxFontFileBytes) {
+    error_ = "is too large (more than " + std::to_string(kMaxFontFileBytes >> 20) + " MB)";
+    return false;
+  }
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (std::any_of(piece.begin(), piece.end(), isControlByte)) {
+      error_ = kNotAHexFile;
+      return false;
     }
+    if (partial_.size() + piece.size() > kMaxHexLineBytes) {
+      error_ = "cannot be used: line " + std::to_string(lines_ + 1) + " is too long (more than " +
+               std::to_string(kMaxHexLineBytes) + " bytes)";
+      return false;
+    }
+    if (end == std::string_view::npos) {
+      partial_ += piece;
+      return true;
+    }
+    ++lines_;
+    if (partial_.empty()) {
+      line(piece);
+    } else {
+      partial_ += piece;
+      line(partial_);
+      partial_.clear();
+    }
+    bytes.remove_prefix(end + 1);
   }
+  return true;
+}
+
+void UnifontHexReader::line(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::optional<char32_t> codePoint = parseCodePoint(text.substr(0, colon));
+  if (!codePoint) return;
+  // Few lines are wanted: look the code point up before decoding the bitmap.
+  static const Wanted wanted;
+  const std::optional<std::uint8_t> byte = wanted.byteOf(*codePoint);
+  const std::optional<Glyph> glyph = parseBitmap(text.substr(colon + 1), !byte);
+  if (!glyph) return;
+  anyGlyph_ = true;
+  if (!byte) return;
+  font_.glyphs[*byte] = *glyph;
+  found_[*byte] = true;
+}
+
+FontLoad UnifontHexReader::finish() {
   FontLoad result;
-  int missing = 0;
-  int firstMissing = 0;
-  for (int byte = 0; byte < 256; ++byte) {
-    if (alwaysBlank(byte) || found[byte]) continue;
-    if (missing++ == 0) firstMissing = byte;
+  if (error_.empty() && !partial_.empty()) {
+    // The last line, without its newline.
+    ++lines_;
+    line(partial_);
+    partial_.clear();
   }
-  if (missing > 0) {
-    result.error = "it lacks " + std::to_string(missing) +
-                   " of the 253 glyphs needed (the first: " +
-                   hexName(cp437Character(static_cast<std::uint8_t>(firstMissing))) + ")";
+  if (error_.empty() && !anyGlyph_) error_ = kNotAHexFile;
+  if (!error_.empty()) {
+    result.error = error_;
     return result;
   }
-  result.font = font;
+  std::vector<int> missing;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (!alwaysBlank(byte) && !found_[byte]) missing.push_back(byte);
+  }
+  if (!missing.empty()) {
+    // Every missing glyph up to a line's worth, then how many more.
+    constexpr std::size_t kNamed = 8;
+    result.error =
+        "cannot be used: it lacks " + std::to_string(missing.size()) + " of the 253 glyphs needed:";
+    for (std::size_t i = 0; i < std::min(missing.size(), kNamed); ++i) {
+      result.error += " " + hexName(cp437Character(static_cast<std::uint8_t>(missing[i])));
+    }
+    if (missing.size() > kNamed) {
+      result.error += " and " + std::to_string(missing.size() - kNamed) + " more";
+    }
+    return result;
+  }
+  result.font = font_;
   return result;
+}
+
+FontLoad parseUnifontHex(std::istream& in) {
+  UnifontHexReader reader;
+  std::array<char, 65536> buffer;
+  while (in) {
+    in.read(buffer.data(), buffer.size());
+    if (!reader.take(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())))) {
+      break;
+    }
+  }
+  return reader.finish();
 }
 
 }  // namespace zorbley::render

@@ -165,6 +165,11 @@ char32_t nextCharacter(std::string_view& text) {
 
 }  // namespace
 
+RightAlt rightAltOf(unsigned long keysym) {
+  // The keysyms Meta_L, Meta_R, Alt_L and Alt_R (X11/keysymdef.h).
+  return keysym >= 0xFFE7 && keysym <= 0xFFEA ? RightAlt::Alt : RightAlt::AltGr;
+}
+
 std::uint8_t pcScanCode(SDL_Scancode scancode) {
   for (const auto& [code, scan] : kScanCodes) {
     if (code == scancode) return scan;
@@ -175,7 +180,8 @@ std::uint8_t pcScanCode(SDL_Scancode scancode) {
 Translated KeyTranslator::keyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keysym& keysym = event.keysym;
   const bool ctrl = (keysym.mod & KMOD_CTRL) != 0;
-  const bool alt = (keysym.mod & KMOD_LALT) != 0;  // right Alt is AltGr on many layouts
+  const bool alt = (keysym.mod & KMOD_LALT) != 0 ||
+                   ((keysym.mod & KMOD_RALT) != 0 && rightAlt_ == RightAlt::Alt);
   const bool enter =
       keysym.scancode == SDL_SCANCODE_RETURN || keysym.scancode == SDL_SCANCODE_KP_ENTER;
   Translated result;

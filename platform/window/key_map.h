@@ -6,8 +6,9 @@
 // event with the character in the keyboard's layout. Its key event only notes the key's scan
 // code; the text event delivers the character. Keys without text (Enter, Esc, Backspace, Tab,
 // arrows, function keys ...) are delivered from their key events, as are Ctrl with a letter
-// (codes 1-26) and left Alt with a letter (code 0 and the letter's scan code, as on a PC); the
-// text such a combination may still produce is dropped.
+// (codes 1-26) and Alt with a letter (code 0 and the letter's scan code, as on a PC); the
+// text such a combination may still produce is dropped. The right Alt key is Alt only where the
+// keyboard's layout makes it no AltGr (SDL calls it right Alt either way).
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +32,17 @@ enum class KeyCommand {
   Interrupt,           // Ctrl-C: ends the program, as in the terminal
 };
 
+// What the right Alt key is in the keyboard's layout.
+enum class RightAlt {
+  AltGr,  // it chooses the keys' third level (de, fr ...): what it types is text
+  Alt,    // the layout has no third level (US): Alt, as the left one
+};
+
+// The right Alt key's meaning from the key symbol the layout gives it (an X or xkbcommon
+// keysym: both number them alike): Alt or Meta (left or right) make it Alt; ISO_Level3_Shift,
+// Mode_switch, or anything else, AltGr (which leaves its text alone).
+RightAlt rightAltOf(unsigned long keysym);
+
 struct Translated {
   std::vector<Key> keys;
   KeyCommand command = KeyCommand::None;
@@ -40,8 +52,11 @@ class KeyTranslator {
  public:
   Translated keyDown(const SDL_KeyboardEvent& event);
   Translated text(std::string_view utf8);
+  // From the layout, when it is known (X): until then, AltGr.
+  void setRightAlt(RightAlt meaning) { rightAlt_ = meaning; }
 
  private:
+  RightAlt rightAlt_ = RightAlt::AltGr;
   std::uint8_t textScan_ = 0;  // the scan code of the key whose text is awaited
   bool dropText_ = false;      // the next text belongs to a key already handled
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The whole game in a window of its own, with the speaker on the sound card. runWindowGame is
-// part of the SDL module (platform/sdl_module.h); windowByItself is the program's own.
+// What the program asks of the game in a window (the SDL module's runWindowGame, declared in
+// app/window_game.h and passed through platform/sdl_module.h), the exit statuses the window
+// ends with, and whether the program opens its window without being asked.
 #pragma once
 
 #include <unistd.h>
@@ -34,11 +35,5 @@ inline bool windowByItself() {
   };
   return isatty(STDIN_FILENO) != 1 && (set("DISPLAY") || set("WAYLAND_DISPLAY"));
 }
-
-// Plays the game in a window until End The Session or the window is closed (0), Ctrl-C
-// (kInterruptedStatus), the display goes away (kDisplayLostStatus) or a failure report (1, the
-// report also on standard error). With a font file that cannot be used, or without a display:
-// one line on standard error, and 2.
-int runWindowGame(const WindowOptions& options);
 
 }  // namespace zorbley::window

@@ -121,8 +121,10 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     width = std::max(1, fit.width * render::kViewWidth / render::kShownTextWidth);
     height = std::max(1, fit.height * viewHeight / render::shownTextHeight(shape_));
   }
+  // Hidden until it has its place (x11::placeWhenShown): centred is only where it would go when
+  // nothing else decides.
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     failed("cannot open a window");
@@ -135,10 +137,13 @@ WindowPlatform::WindowPlatform(const render::Font& font, Clock& time, WindowSett
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + reason);
   }
+  x11::placeWhenShown(window_);
+  SDL_ShowWindow(window_);
   // Events the game has no use for are not even queued, so they never end a wait.
   for (const Uint32 type : kIgnoredEvents) SDL_EventState(type, SDL_IGNORE);
   // On X, the news of the window's end (the other window system events stay ignored).
   x11::watch(window_);
+  learnRightAlt();
   SDL_StartTextInput();
   if (settings.fullScreen) setFullScreen(true);
 }
@@ -236,6 +241,12 @@ void WindowPlatform::pump() {
   show(time_.now());
 }
 
+void WindowPlatform::learnRightAlt() {
+  if (const std::optional<unsigned long> keysym = x11::rightAltKeysym(window_)) {
+    translator_.setRightAlt(rightAltOf(*keysym));
+  }
+}
+
 void WindowPlatform::deliver(const Translated& translated) {
   for (const Key& key : translated.keys) keys_.push_back(key);
   switch (translated.command) {
@@ -264,6 +275,10 @@ void WindowPlatform::handle(const SDL_Event& event) {
       closed_ = true;
       break;
     case SDL_KEYDOWN:
+      // The layout may have changed since: ask again each time the right Alt goes down.
+      if (event.key.keysym.scancode == SDL_SCANCODE_RALT && event.key.repeat == 0) {
+        learnRightAlt();
+      }
       deliver(translator_.keyDown(event.key));
       break;
     case SDL_TEXTINPUT:

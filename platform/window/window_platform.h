@@ -68,6 +68,8 @@ class WindowPlatform final : public Display, public KeySource, public Clock {
   void handle(const SDL_Event& event);
   void pump();
   void deliver(const Translated& translated);
+  // What the right Alt key is in the keyboard's layout now (on X; elsewhere it stays AltGr).
+  void learnRightAlt();
   // Brings the picture up to the image and the blink phase at `time`, drawing if needed.
   void show(Instant time);
   // Lays the picture out afresh for the window's surface; false when it cannot be drawn.

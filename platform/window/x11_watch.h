@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the window needs of X beyond what SDL does: X protocol errors that must not end the
-// program, the window destroyed by another client, and the X server going away.
+// program, the window destroyed by another client, the X server going away, what the right Alt
+// key is in the keyboard's layout, and the window's place on the screen.
 #pragma once
 
 #include <SDL.h>
+
+#include <optional>
 
 namespace zorbley::window::x11 {
 
@@ -25,5 +28,15 @@ bool windowGone();
 // (EWMH), which is what makes SDL's full screen work: without one the program sizes the
 // window itself.
 bool withoutWindowManager(SDL_Window* window);
+
+// The key symbol the keyboard's layout gives the right Alt key (the key XKB names RALT) in the
+// layout's current group; none when `window` is not on X or no key has that name.
+std::optional<unsigned long> rightAltKeysym(SDL_Window* window);
+
+// Before `window` is first shown: leaves its place to the window manager (SDL names the place
+// it was created at as the user's choice, which window managers keep, so that every window
+// would open at the same spot); without a window manager, moves it down and to the right of
+// any window already at that spot, a step at a time, as far as the screen allows.
+void placeWhenShown(SDL_Window* window);
 
 }  // namespace zorbley::window::x11

@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "platform/render/builtin_font.h"
 #include "platform/render/cp437.h"
 #include "platform/render/font.h"
 #include "tests/support/missing.h"
@@ -131,10 +133,16 @@ TEST(UnifontHex, BitmapOfTheWrongLengthDoesNotCount) {
   EXPECT_NE(load.error.find("U+263A"), std::string::npos) << load.error;
 }
 
+// The file as the program reads a --font file: through the reader, a piece at a time.
+FontLoad parseFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return parseUnifontHex(in);
+}
+
 TEST(UnifontHex, DebianUnifontHasTheSmilingFace) {
   const char* path = "/usr/share/unifont/unifont.hex";
   if (!std::filesystem::exists(path)) ZORBLEY_SKIP_UNLESS_CI(std::string("no ") + path);
-  const FontLoad load = loadFont(std::string(path));
+  const FontLoad load = parseFile(path);
   ASSERT_TRUE(load.font) << load.error;
   const Glyph face = {0x00, 0x00, 0x00, 0x00, 0x3C, 0x42, 0x81, 0xA5,
                       0x81, 0xA5, 0x99, 0x42, 0x3C, 0x00, 0x00, 0x00};
@@ -148,34 +156,88 @@ TEST(UnifontHex, DebianUnifontHasTheSmilingFace) {
 // The glyphs built into the program are Unifont's: the same smiling face and full block as the
 // file, and every glyph as the file has it.
 TEST(FontLoad, WithoutAFileTheBuiltInGlyphsAreUnifonts) {
-  const FontLoad builtIn = loadFont(std::nullopt);
-  ASSERT_TRUE(builtIn.font) << builtIn.error;
+  const Font& builtIn = builtinFont();
   const Glyph face = {0x00, 0x00, 0x00, 0x00, 0x3C, 0x42, 0x81, 0xA5,
                       0x81, 0xA5, 0x99, 0x42, 0x3C, 0x00, 0x00, 0x00};
-  EXPECT_EQ(builtIn.font->glyphs[1], face);
-  EXPECT_EQ(builtIn.font->glyphs[0], Glyph{});
+  EXPECT_EQ(builtIn.glyphs[1], face);
+  EXPECT_EQ(builtIn.glyphs[0], Glyph{});
   const char* path = "/usr/share/unifont/unifont.hex";
   if (!std::filesystem::exists(path)) ZORBLEY_SKIP_UNLESS_CI(std::string("no ") + path);
-  const FontLoad file = loadFont(std::string(path));
+  const FontLoad file = parseFile(path);
   ASSERT_TRUE(file.font) << file.error;
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(builtIn.font->glyphs[byte], file.font->glyphs[byte]) << "byte " << byte;
+    EXPECT_EQ(builtIn.glyphs[byte], file.font->glyphs[byte]) << "byte " << byte;
   }
 }
 
-TEST(FontLoad, NamedFileThatCannotBeReadIsReported) {
-  const FontLoad load = loadFont(std::string("/nonexistent/zorbley-font.hex"));
-  EXPECT_FALSE(load.font);
-  EXPECT_NE(load.error.find("/nonexistent/zorbley-font.hex"), std::string::npos) << load.error;
+// However the file is cut into pieces as it is read, the same glyphs; the last line needs no
+// newline, and a Windows line end is still a line end.
+TEST(UnifontHex, PiecesOfAnySizeGiveTheSameFont) {
+  std::string text = syntheticHex();
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+    text.insert(at, "\r");
+  }
+  text.pop_back();  // the last newline
+  std::istringstream whole(text);
+  const FontLoad expected = parseUnifontHex(whole);
+  ASSERT_TRUE(expected.font) << expected.error;
+  for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{255}, text.size()}) {
+    UnifontHexReader reader;
+    for (std::size_t at = 0; at < text.size(); at += size) {
+      ASSERT_TRUE(reader.take(std::string_view(text).substr(at, size))) << "pieces of " << size;
+    }
+    const FontLoad load = reader.finish();
+    ASSERT_TRUE(load.font) << "pieces of " << size << ": " << load.error;
+    EXPECT_EQ(load.font->glyphs, expected.font->glyphs) << "pieces of " << size;
+  }
 }
 
-TEST(FontLoad, NamedFileThatIsNoFontIsReported) {
-  const std::string path = ::testing::TempDir() + "zorbley-not-a-font.hex";
-  std::ofstream(path) << "hello\n";
-  const FontLoad load = loadFont(path);
-  EXPECT_FALSE(load.font);
-  EXPECT_NE(load.error.find("cannot be used"), std::string::npos) << load.error;
-  std::filesystem::remove(path);
+// What is not a font is refused, and the reason named; the reader stops at the first fault.
+TEST(UnifontHex, WhatIsNoFontIsRefusedWithItsReason) {
+  const std::string font = syntheticHex();
+  const std::string longest = "263A:" + std::string(251, '0');  // 256 bytes: still a line
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // "" for a font
+  } cases[] = {
+      {"text without a glyph", "hello\nworld\n", "is not a Unifont .hex file"},
+      {"nothing", "", "is not a Unifont .hex file"},
+      {"a zero byte", "0041:" + std::string(32, '0') + "\n" + std::string(10, '\0'),
+       "is not a Unifont .hex file"},
+      {"binary before the glyphs",
+       "\x7F"
+       "ELF\x02\x01\x01\n" +
+           font,
+       "is not a Unifont .hex file"},
+      {"a long first line", std::string(1000, 'x'),
+       "cannot be used: line 1 is too long (more than 256 bytes)"},
+      {"a long third line", "a\nb\n" + longest + "0\n" + font,
+       "cannot be used: line 3 is too long (more than 256 bytes)"},
+      {"a line of 256 bytes", longest + "\n" + font, ""},
+      {"the smiling face missing", font.substr(font.find('\n') + 1),
+       "cannot be used: it lacks 1 of the 253 glyphs needed: U+263A"},
+      {"one glyph only", "0041:" + std::string(32, '0') + "\n",
+       "cannot be used: it lacks 252 of the 253 glyphs needed: U+263A U+263B U+2665 U+2666 "
+       "U+2663 U+2660 U+2022 U+25D8 and 244 more"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    const FontLoad load = parseUnifontHex(in);
+    EXPECT_EQ(load.error, c.error) << c.what;
+    EXPECT_EQ(load.font.has_value(), *c.error == '\0') << c.what;
+  }
+}
+
+// More than 64 MB is refused as soon as it is reached, however short its lines.
+TEST(UnifontHex, MoreThan64MegabytesIsRefused) {
+  std::string megabyte;
+  while (megabyte.size() < (std::size_t{1} << 20)) megabyte += std::string(63, ' ') + "\n";
+  UnifontHexReader reader;
+  int taken = 0;
+  while (taken < 100 && reader.take(megabyte)) ++taken;
+  EXPECT_EQ(taken, 64);
+  EXPECT_EQ(reader.finish().error, "is too large (more than 64 MB)");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/render/layout.h"
+#include "tests/support/pattern_font.h"
 
 namespace zorbley::render {
 
@@ -23,16 +24,7 @@ void PrintTo(const Rgb& c, std::ostream* os) {
 
 namespace {
 
-// A font whose glyphs are told apart: row r of byte b is b ^ (r x 17).
-Font patternFont() {
-  Font font;
-  for (int b = 0; b < 256; ++b) {
-    for (int r = 0; r < kGlyphHeight; ++r) {
-      font.glyphs[b][r] = static_cast<std::uint8_t>(b ^ (r * 17));
-    }
-  }
-  return font;
-}
+using test::patternFont;
 
 class FrameTest : public ::testing::Test {
  protected:

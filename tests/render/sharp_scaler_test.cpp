@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/sharp_axis.h"
+
 namespace zorbley::render {
 namespace {
 
@@ -41,24 +43,8 @@ Image stretched(const Image& source, int width, int height) {
 
 int byteOf(std::uint32_t pixel, int lane) { return static_cast<int>((pixel >> (8 * lane)) & 0xFF); }
 
-// One axis from the definition, in real numbers.
-struct Mix {
-  int first, second;
-  double weight;
-};
-
-std::vector<Mix> definedAxis(int source, int target) {
-  const int multiple = std::max(1, static_cast<int>(std::ceil(double(target) / source)));
-  const int upscaled = source * multiple;
-  std::vector<Mix> mixes;
-  for (int i = 0; i < target; ++i) {
-    const double at = std::max(0.0, (i + 0.5) * upscaled / target - 0.5);
-    const int left = static_cast<int>(std::floor(at));
-    const int right = std::min(left + 1, upscaled - 1);
-    mixes.push_back({left / multiple, right / multiple, at - left});
-  }
-  return mixes;
-}
+using test::Mix;
+using test::sharpAxis;
 
 TEST(SharpScaler, WholeMultipleIsAPlainCopy) {
   const Image source = randomImage(13, 7, 1);
@@ -79,8 +65,8 @@ TEST(SharpScaler, AnySizeIsWhatTheDefinitionGives) {
   const Image source = randomImage(64, 40, 2);
   for (const auto& size : sizes) {
     const Image target = stretched(source, size.width, size.height);
-    const std::vector<Mix> columns = definedAxis(source.width, size.width);
-    const std::vector<Mix> rows = definedAxis(source.height, size.height);
+    const std::vector<Mix> columns = sharpAxis(source.width, size.width);
+    const std::vector<Mix> rows = sharpAxis(source.height, size.height);
     for (int y = 0; y < size.height; ++y) {
       for (int x = 0; x < size.width; ++x) {
         const Mix& c = columns[static_cast<std::size_t>(x)];

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The X key symbols' numbers, only (X11/X.h would bring macros that clash with GoogleTest's).
+#include <X11/keysym.h>
+
 namespace zorbley::window {
 namespace {
 
@@ -23,6 +26,7 @@ struct KeyCase {
   std::vector<Press> presses;
   std::vector<Key> keys;
   KeyCommand command = KeyCommand::None;
+  RightAlt rightAlt = RightAlt::AltGr;  // what the layout makes the right Alt key
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -32,6 +36,7 @@ class KeyMapTest : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyMapTest, GivesThePcKeys) {
   const KeyCase& c = GetParam();
   KeyTranslator translator;
+  translator.setRightAlt(c.rightAlt);
   std::vector<Key> keys;
   KeyCommand command = KeyCommand::None;
   const auto take = [&](const Translated& t) {
@@ -116,6 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Alt with a letter", {{SDL_SCANCODE_X, SDLK_x, KMOD_LALT, "x"}}, {{0, 0x2D}}},
         KeyCase{
             "AltGr types its character", {{SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "@"}}, {{'@', 0x10}}},
+        KeyCase{"AltGr on a key without a third level types the key",
+                {{SDL_SCANCODE_X, SDLK_x, KMOD_RALT, "x"}},
+                {{'x', 0x2D}}},
+        // A layout without a third level (US): the right Alt is Alt, as the left one.
+        KeyCase{"right Alt with a letter where it is no AltGr",
+                {{SDL_SCANCODE_X, SDLK_x, KMOD_RALT, "x"}},
+                {{0, 0x2D}},
+                KeyCommand::None,
+                RightAlt::Alt},
+        KeyCase{"right Alt+P toggles the pixel shape where it is no AltGr",
+                {{SDL_SCANCODE_P, SDLK_p, KMOD_RALT, "p"}},
+                {},
+                KeyCommand::ToggleSquarePixels,
+                RightAlt::Alt},
+        KeyCase{"right Alt+Enter toggles full screen where it is no AltGr",
+                {{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT}},
+                {},
+                KeyCommand::ToggleFullScreen,
+                RightAlt::Alt},
         KeyCase{"accented letter of the code page",
                 {{SDL_SCANCODE_2, SDLK_2, 0, "\xC3\xA9"}},
                 {{130, 0x03}}},
@@ -141,6 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"malformed text",
                 {{SDL_SCANCODE_A, SDLK_a, 0, "\xC3(z"}},
                 {{0, 0x1E}, {'(', 0}, {'z', 0}}}));
+
+// The symbol a layout gives its right Alt key: Alt_R where it has no third level (us), or
+// ISO_Level3_Shift (de, fr); Mode_switch in older layouts; Multi_key where it is made Compose.
+TEST(RightAlt, FromTheSymbolOfTheLayout) {
+  const struct {
+    unsigned long keysym;
+    RightAlt meaning;
+  } cases[] = {{XK_Alt_R, RightAlt::Alt},         {XK_Meta_R, RightAlt::Alt},
+               {XK_Alt_L, RightAlt::Alt},         {XK_ISO_Level3_Shift, RightAlt::AltGr},
+               {XK_Mode_switch, RightAlt::AltGr}, {XK_Multi_key, RightAlt::AltGr},
+               {XK_Super_R, RightAlt::AltGr},     {0 /* NoSymbol */, RightAlt::AltGr}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(rightAltOf(c.keysym), c.meaning) << std::hex << c.keysym;
+  }
+}
 
 TEST(PcScanCode, KeysWithoutOne) {
   EXPECT_EQ(pcScanCode(SDL_SCANCODE_LGUI), 0);

@@ -14,6 +14,7 @@
 
 #include "console/services.h"
 #include "platform/render/layout.h"
+#include "tests/support/pattern_font.h"
 
 namespace zorbley::window {
 namespace {
@@ -23,15 +24,7 @@ using render::kBorderWidth;
 using render::kFrameHeight;
 using render::kFrameWidth;
 
-render::Font patternFont() {
-  render::Font font;
-  for (int b = 0; b < 256; ++b) {
-    for (int r = 0; r < render::kGlyphHeight; ++r) {
-      font.glyphs[b][r] = static_cast<std::uint8_t>(b ^ (r * 17));
-    }
-  }
-  return font;
-}
+using test::patternFont;
 
 // Time stands still unless a test moves it.
 class StillClock final : public Clock {

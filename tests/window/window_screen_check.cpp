@@ -5,11 +5,13 @@
 // status and everything it wrote on standard error.
 //
 //   window_screen_check [--xvfb PATH] [--screen WxH] [--wm PATH] [--keys TEXT] [--shot FILE]
-//                       [--toggle-shape] [--full-screen] [--end HOW] -- PROGRAM ARGS...
+//                       [--toggle-shape] [--full-screen] [--second-window] [--end HOW]
+//                       -- PROGRAM ARGS...
 //
 // TEXT is typed after the start-up screen is shown; "\r" in it is Enter. --toggle-shape then
 // presses Alt+P and checks the other picture; --full-screen presses F11, checks the picture
-// filling the screen, and F11 again. HOW the program is ended:
+// filling the screen, and F11 again; --second-window starts the program again and checks that
+// its window does not open on top of the first. HOW the program is ended:
 //   close      the window manager's message to close the window, sent by the check (status 0)
 //   wm-close   the window manager (--wm) asked to close the window, as a task bar does (0)
 //   alt-f4     Alt+F4 typed in the window (0)
@@ -18,7 +20,7 @@
 //   server     the X server ended (3, and one line naming the display)
 //   session    E typed at the main menu, End The Session (0)
 // Exit status: 0 when every check passed, 1 when one failed, 77 when it cannot run here (no
-// Xvfb, no font, no window manager); under CI=true what cannot run fails instead.
+// Xvfb, no window manager); under CI=true what cannot run fails instead.
 //
 // The picture is checked in one of two ways. The unstretched picture at a whole multiple is
 // checked cell by cell, pixel for pixel. Any other is read for its proportions (where the text
@@ -48,12 +50,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/screens.h"
 #include "platform/headless/headless.h"
+#include "platform/render/builtin_font.h"
 #include "platform/render/font.h"
 #include "platform/render/frame_renderer.h"
+#include "tests/support/sharp_axis.h"
 
 namespace {
 
@@ -62,6 +67,8 @@ using zorbley::Cell;
 using zorbley::kColumns;
 using zorbley::kRows;
 using Clock = std::chrono::steady_clock;
+using zorbley::test::Mix;
+using zorbley::test::sharpAxis;
 
 constexpr int kSkip = 77;
 constexpr auto kScreenTimeout = std::chrono::seconds(20);
@@ -78,11 +85,13 @@ struct Options {
   std::string xvfb = "Xvfb";
   std::string screen = "1024x768";
   std::string wm;
+  bool wmNamed = false;  // --wm given, even as "" (not found when the build looked)
   std::string keys;
   std::string shot;
   std::string end = "close";
   bool toggleShape = false;
   bool fullScreen = false;
+  bool secondWindow = false;
   std::vector<std::string> program;
 };
 
@@ -188,8 +197,9 @@ bool windowManagerRunning(Display* display) {
   return got == Success && type == XA_WINDOW && count == 1;
 }
 
-// The program's window: the viewable window named "Zorbley", wherever a window manager put it.
-Window findWindow(Display* display, Window parent) {
+// The program's window: the viewable window named "Zorbley", wherever a window manager put it
+// (other than `except`).
+Window findWindow(Display* display, Window parent, Window except = 0) {
   Window root = 0, above = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
@@ -202,10 +212,10 @@ Window findWindow(Display* display, Window parent) {
     }
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name != nullptr) {
-      if (std::string(name) == "Zorbley") found = children[i];
+      if (std::string(name) == "Zorbley" && children[i] != except) found = children[i];
       XFree(name);
     }
-    if (found == 0) found = findWindow(display, children[i]);
+    if (found == 0) found = findWindow(display, children[i], except);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -260,27 +270,6 @@ TextPlace expectedPlace(int width, int height, bool tall) {
   const double scale = std::min(width / (kTextWidth * 1.1), height / (textHeight * 1.1));
   const double w = std::round(kTextWidth * scale), h = std::round(textHeight * scale);
   return TextPlace{std::floor((width - w) / 2), std::floor((height - h) / 2), w, h};
-}
-
-// The sharp stretch of one axis from its definition: the scale-up by the smallest whole
-// multiple that reaches the size, then the linear filter down to it, centre on centre.
-struct Mix {
-  int first, second;
-  double weight;
-};
-
-std::vector<Mix> sharpAxis(int source, int target) {
-  const int multiple =
-      std::max(1, static_cast<int>(std::ceil(static_cast<double>(target) / source)));
-  const int upscaled = source * multiple;
-  std::vector<Mix> mixes;
-  for (int i = 0; i < target; ++i) {
-    const double at = std::max(0.0, (i + 0.5) * upscaled / target - 0.5);
-    const int left = static_cast<int>(std::floor(at));
-    const int right = std::min(left + 1, upscaled - 1);
-    mixes.push_back(Mix{left / multiple, right / multiple, at - left});
-  }
-  return mixes;
 }
 
 double channel(const render::FrameRenderer& frame, int x, int y, int c) {
@@ -551,6 +540,39 @@ bool waitForScreen(Display* display, Window& window, const Expectation& expected
   return false;
 }
 
+// Where the window's top left corner is on the screen.
+std::pair<int, int> cornerOf(Display* display, Window window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+// Starts the program a second time beside the first, whose window is `first`: its window must
+// open elsewhere, placed by the window manager or, without one, by the program itself.
+bool secondWindowElsewhere(Display* display, Window first, const Options& options,
+                           const std::vector<std::string>& env) {
+  pid_t second = spawn(options.program, -1, env);
+  Window window = 0;
+  const auto deadline = Clock::now() + kScreenTimeout;
+  while (window == 0 && Clock::now() < deadline) {
+    window = findWindow(display, DefaultRootWindow(display), first);
+    if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  bool ok = window != 0;
+  if (!ok) std::fprintf(stderr, "FAIL: the second window did not open\n");
+  if (ok) {
+    // Its place is settled once it shows (the window manager moves it before it maps it).
+    const std::pair<int, int> one = cornerOf(display, first), two = cornerOf(display, window);
+    ok = one != two;
+    std::fprintf(ok ? stdout : stderr, "%s: the first window at %d,%d, the second at %d,%d\n",
+                 ok ? "ok" : "FAIL", one.first, one.second, two.first, two.second);
+  }
+  kill(second, SIGKILL);
+  waitpid(second, nullptr, 0);
+  return ok;
+}
+
 std::optional<int> waitForExit(pid_t pid) {
   const auto deadline = Clock::now() + kExitTimeout;
   while (Clock::now() < deadline) {
@@ -599,6 +621,10 @@ int main(int argc, char** argv) {
       options.fullScreen = true;
       continue;
     }
+    if (arg == "--second-window") {
+      options.secondWindow = true;
+      continue;
+    }
     if (i + 1 >= argc) break;
     const std::string value = argv[++i];
     if (arg == "--xvfb")
@@ -606,7 +632,7 @@ int main(int argc, char** argv) {
     else if (arg == "--screen")
       options.screen = value;
     else if (arg == "--wm")
-      options.wm = value;
+      options.wm = value, options.wmNamed = true;
     else if (arg == "--keys")
       options.keys = unescape(value);
     else if (arg == "--shot")
@@ -620,7 +646,7 @@ int main(int argc, char** argv) {
   if (options.program.empty() || std::find(ends.begin(), ends.end(), options.end) == ends.end()) {
     std::fprintf(stderr,
                  "usage: window_screen_check [--xvfb PATH] [--screen WxH] [--wm PATH] [--keys TEXT]"
-                 " [--shot FILE] [--toggle-shape] [--full-screen]\n"
+                 " [--shot FILE] [--toggle-shape] [--full-screen] [--second-window]\n"
                  "  [--end close|wm-close|alt-f4|ctrl-c|destroy|server|session] -- PROGRAM "
                  "ARGS...\n");
     return 2;
@@ -629,11 +655,10 @@ int main(int argc, char** argv) {
     return path.empty() || (path.find('/') != std::string::npos && access(path.c_str(), X_OK) != 0);
   };
   if (missing(options.xvfb)) return cannotRun("no Xvfb (Debian's xvfb package)");
-  if (options.end == "wm-close" && missing(options.wm)) {
+  if ((options.end == "wm-close" || options.wmNamed) && missing(options.wm)) {
     return cannotRun("no window manager (Debian's openbox package)");
   }
-  const render::FontLoad font = render::loadFont(std::nullopt);
-  if (!font.font) return cannotRun(font.error);
+  const render::Font& font = render::builtinFont();
   int screenWidth = 0, screenHeight = 0;
   if (std::sscanf(options.screen.c_str(), "%dx%d", &screenWidth, &screenHeight) != 2) {
     std::fprintf(stderr, "window_screen_check: --screen wants WIDTHxHEIGHT\n");
@@ -681,30 +706,30 @@ int main(int argc, char** argv) {
   Window window = 0;
   Picture last;
   expected.screen = expectedScreen("");
-  ok = waitForScreen(display, window, expected, *font.font, "the start-up screen", last);
+  ok = waitForScreen(display, window, expected, font, "the start-up screen", last);
   if (ok && !options.keys.empty()) {
     typeKeys(display, window, options.keys);
     expected.screen = expectedScreen(options.keys);
-    ok = waitForScreen(display, window, expected, *font.font, "the screen after the keys", last);
+    ok = waitForScreen(display, window, expected, font, "the screen after the keys", last);
   }
   if (!options.shot.empty() && !last.pixels.empty()) writePpm(options.shot, last);
   if (ok && options.toggleShape) {
     sendKey(display, window, XK_p, Mod1Mask);
     expected.tall = !expected.tall;
-    ok = waitForScreen(display, window, expected, *font.font,
+    ok = waitForScreen(display, window, expected, font,
                        expected.tall ? "the 4:3 picture after Alt+P" : "square pixels after Alt+P",
                        last);
   }
+  if (ok && options.secondWindow) ok = secondWindowElsewhere(display, window, options, env);
   if (ok && options.fullScreen) {
     const std::pair<int, int> windowed{last.width, last.height};
     sendKey(display, window, XK_F11, 0);
     expected.size = std::pair{screenWidth, screenHeight};
-    ok = waitForScreen(display, window, expected, *font.font, "the picture filling the screen",
-                       last);
+    ok = waitForScreen(display, window, expected, font, "the picture filling the screen", last);
     if (ok) {
       sendKey(display, window, XK_F11, 0);
       expected.size = windowed;
-      ok = waitForScreen(display, window, expected, *font.font, "the window again after F11", last);
+      ok = waitForScreen(display, window, expected, font, "the window again after F11", last);
     }
   }
   if (ok) {
