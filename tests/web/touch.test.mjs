@@ -54,8 +54,8 @@ async function tap(page, ...names) {
 // in its text, not its colour.
 async function checkKeys(page, names) {
   const keys = page.locator('#keys button');
-  assert.deepEqual(await keys.evaluateAll((all) => all.map((b) => b.getAttribute('aria-label'))),
-                   names);
+  assert.deepEqual(await keys.evaluateAll(
+      (all) => all.map((b) => b.getAttribute('aria-label') || b.textContent)), names);
   for (const box of await keys.evaluateAll((all) => all.map((b) => b.getBoundingClientRect()))) {
     assert.ok(box.width >= 44 && box.height >= 44, `a key of ${box.width} x ${box.height}`);
   }
@@ -79,8 +79,9 @@ async function playByTouch(page) {
   await checkKeys(page, ['Y', 'N']);
   await tap(page, 'Y');
   await waitForRequest(page, 1);
-  await checkKeys(page, ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'Minus', 'Point',
-                         'Escape', 'Backspace', 'Enter'].sort(byPad(await geometry(page))));
+  // The number pad as a pad, 7 8 9 on top, then Esc, Backspace and Enter.
+  await checkKeys(page, ['7', '8', '9', '4', '5', '6', '1', '2', '3', 'Minus', '0', 'Point',
+                         'Esc', 'Backspace', 'Enter']);
   // A slip put right: 2, Backspace, 1.
   await tap(page, '2', 'Backspace', '1', 'Enter');
 
@@ -131,16 +132,6 @@ async function playByTouch(page) {
   assert.deepEqual(page.errors, []);
 }
 
-// The number pad's order: a pad of three columns beside the screen, one line below it.
-function byPad(where) {
-  const order = where.layout === 'beside'
-    ? ['7', '8', '9', '4', '5', '6', '1', '2', '3', 'Minus', '0', 'Point', 'Escape', 'Backspace',
-       'Enter']
-    : ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'Minus', 'Point', 'Escape', 'Backspace',
-       'Enter'];
-  return (a, b) => order.indexOf(a) - order.indexOf(b);
-}
-
 describe('the page on a touch screen', { skip: skip ?? false }, () => {
   let session;
   before(async () => { session = await openBrowser(); });
@@ -172,6 +163,144 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
     await playByTouch(page);
     await page.context().close();
   });
+
+  // Every size a phone, a tablet or a small window gives the page: the screen whole and
+  // readable, every key big enough for a finger and on the page, nothing over the screen, the
+  // same after the resize events a browser's bars send, and the first tap a key of the game's.
+  const kPlaying = [
+    // width, height, touch, the keys' place
+    [640, 300, true, 'beside'], [640, 360, true, 'beside'], [667, 375, true, 'beside'],
+    [740, 360, true, 'beside'], [780, 304, true, 'beside'], [844, 390, true, 'beside'],
+    [915, 412, true, 'beside'], [768, 1024, true, 'below'], [1024, 768, true, 'beside'],
+    [500, 340, false, 'plain'],
+  ];
+  const kNotices = [[568, 320, 'too small'], [390, 844, 'Turn the device sideways']];
+
+  function inside(inner, outer, slack = 0.01) {
+    return inner.left >= outer.left - slack && inner.top >= outer.top - slack &&
+           inner.right <= outer.right + slack && inner.bottom <= outer.bottom + slack;
+  }
+  function overlaps(a, b) {
+    return a.left < b.right - 0.01 && b.left < a.right - 0.01 && a.top < b.bottom - 0.01 &&
+           b.top < a.bottom - 0.01;
+  }
+  // The screen's cells, the keys and the page's buttons where they stand (CSS pixels).
+  function placed(page) {
+    return page.evaluate(() => {
+      const rect = (e) => {
+        const r = e.getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      const canvas = document.getElementById('display');
+      const { part, layout, notice } = window.zorbley.shown;
+      const c = rect(canvas);
+      const across = (c.right - c.left) / part.width;
+      const down = (c.bottom - c.top) / part.height;
+      // The 80 x 25 cells: frame pixels 32 to 672 across, 64 to 464 down.
+      const cells = { left: c.left + (32 - part.x) * across, right: c.left + (672 - part.x) * across,
+                      top: c.top + (64 - part.y) * down, bottom: c.top + (464 - part.y) * down };
+      const visible = (e) => e.offsetParent !== null && !e.hidden;
+      return {
+        layout, notice, canvas: c, cells, rowPx: 16 * down,
+        canvasShown: visible(canvas),
+        box: rect(document.getElementById('screen')),
+        page: { left: 0, top: 0, right: innerWidth, bottom: innerHeight },
+        keys: [...document.querySelectorAll('#keys button')].filter(visible).map(rect),
+        buttons: [...document.querySelectorAll('#bar button')].filter(visible).map(rect),
+        device: [canvas.width, canvas.height],
+      };
+    });
+  }
+
+  function checkPlaying(where, what) {
+    assert.equal(where.notice, null, `${what}: no notice`);
+    assert.ok(inside(where.cells, where.page), `${what}: cells on the page`);
+    assert.ok(inside(where.cells, where.box), `${what}: cells in their box`);
+    assert.ok(inside(where.canvas, where.box), `${what}: the screen in its box`);
+    assert.ok(where.rowPx >= 11, `${what}: rows of ${where.rowPx} px`);
+    assert.ok(where.buttons.length >= 1, `${what}: the page's buttons`);
+    for (const box of [...where.keys, ...where.buttons]) {
+      assert.ok(inside(box, where.page), `${what}: ${JSON.stringify(box)} on the page`);
+      assert.ok(!overlaps(box, where.canvas), `${what}: ${JSON.stringify(box)} over the screen`);
+    }
+    for (const box of where.keys) {
+      const [w, h] = [box.right - box.left, box.bottom - box.top];
+      assert.ok(w >= 44 && h >= 44, `${what}: a key of ${w} x ${h}`);
+    }
+  }
+
+  async function resizeEvents(page, count = 4) {
+    for (let i = 0; i < count; i += 1) {
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+    }
+  }
+
+  for (const [width, height, touch, layout] of kPlaying) {
+    for (const ratio of touch ? [2, 3] : [1]) {
+      test(`plays at ${width} x ${height}${touch ? ', touch' : ''}, ratio ${ratio}`, async () => {
+        const context = await session.browser.newContext({
+          viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch,
+        });
+        const page = await context.newPage();
+        await page.goto(session.url);
+        await waitForRequest(page, 0, 'YN');
+        const what = `${width} x ${height} at ${ratio}`;
+        const first = await placed(page);
+        assert.equal(first.layout, layout, what);
+        checkPlaying(first, what);
+        // The first tap on a key reaches the game; or, with no keys, the first key typed.
+        if (touch) await tap(page, 'Y');
+        else await page.keyboard.press('y');
+        await waitForRequest(page, 1);
+        const pad = await placed(page);
+        checkPlaying(pad, `${what}, the number pad`);
+        if (touch) assert.equal(pad.keys.length, 15, `${what}: the number pad`);
+        await resizeEvents(page);
+        assert.deepEqual(await placed(page), pad, `${what}: the same after four resizes`);
+        if (layout === 'below') {
+          // A pad: 7 8 9 on the top row with Esc beside 9, Enter two rows high beside 3 and the
+          // point; under the keys only the bar.
+          const k = Object.fromEntries(await page.locator('#keys button').evaluateAll((all) =>
+            all.map((b) => [b.getAttribute('aria-label') || b.textContent,
+                            b.getBoundingClientRect().toJSON()])));
+          for (const [a, b] of [['7', '8'], ['8', '9'], ['9', 'Esc'], ['3', 'Enter']]) {
+            assert.ok(Math.abs(k[a].top - k[b].top) < 1 && k[a].right < k[b].left, `${a} then ${b}`);
+          }
+          for (const [a, b] of [['7', '4'], ['4', '1'], ['1', 'Minus'], ['Esc', 'Backspace']]) {
+            assert.ok(Math.abs(k[a].left - k[b].left) < 1 && k[a].bottom < k[b].top, `${a} over ${b}`);
+          }
+          assert.ok(Math.abs(k.Enter.bottom - k.Point.bottom) < 1 && k.Enter.height > 1.9 * k['3'].height);
+          assert.ok(height - k.Point.bottom <= 3 * 4 + 44 + 1, `${height - k.Point.bottom} px under the pad`);
+        }
+        if (touch) await tap(page, '1', 'Enter');
+        else for (const press of ['1', 'Enter']) await page.keyboard.press(press);
+        await waitForText(page, 'First name');
+        await context.close();
+      });
+    }
+  }
+
+  for (const [width, height, says] of kNotices) {
+    test(`a notice at ${width} x ${height}, touch, stays over resizes and offers full screen`, async () => {
+      for (const ratio of [2, 3]) {
+        const page = await touchPage(session, { width, height }, ratio);
+        await waitForRequest(page, 0, 'YN');
+        const notice = page.getByRole('alert');
+        assert.match(await notice.textContent(), new RegExp(says));
+        assert.equal(await notice.isVisible(), true);
+        const where = await placed(page);
+        assert.equal(where.canvasShown, false);
+        assert.deepEqual(where.keys, []);
+        const full = page.getByRole('button', { name: 'Full screen' });
+        assert.equal(await full.isVisible(), true);
+        for (const box of where.buttons) assert.ok(inside(box, where.page));
+        await resizeEvents(page);
+        assert.deepEqual(await placed(page), where);
+        assert.equal(await notice.isVisible(), true);
+        await page.context().close();
+      }
+    });
+  }
 
   test('a phone upright asks to be turned, and the game waits behind the notice', async () => {
     const page = await touchPage(session, kPhonePortrait);
