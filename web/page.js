@@ -506,6 +506,8 @@
     }
     keysBox.classList.toggle('resting', resting);
     keysBox.inert = resting;
+    if (resting) keysBox.setAttribute('aria-hidden', 'true');
+    else keysBox.removeAttribute('aria-hidden');
     for (const button of keysBox.children) button.disabled = resting;
     const wasTyping = !typingForm.hidden;
     typingForm.hidden = !typing || layout === 'plain';

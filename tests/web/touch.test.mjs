@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../../web/tools/serve.mjs';
-import { openBrowser, root, site, whyNotRun } from './support.mjs';
+import { axePath, openBrowser, root, site, whyNotRun } from './support.mjs';
 
 const skip = whyNotRun();
 const kWait = { timeout: 15000 };
@@ -444,4 +444,116 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
     }
     await context.close();
   });
+});
+
+// The accessibility checker finds nothing, of any impact, on the screens a child goes through;
+// the page's keys rest while the game only waits for time, and come back for the next read.
+describe('the page to assistive technology, and its keys at rest', { skip: skip ?? false }, () => {
+  let session;
+  before(async () => { session = await openBrowser(); });
+  after(async () => { if (session) await session.close(); });
+
+  async function noViolations(page, where) {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axePath });
+    const { violations } = await page.evaluate(() => window.axe.run(document));
+    assert.deepEqual(violations.map((v) => `${v.id} (${v.impact}): ` +
+                                           v.nodes.map((n) => n.target.join(' ')).join(', ')),
+                     [], where);
+  }
+
+  async function press(page, touch, ...names) {
+    if (touch) await tap(page, ...names);
+    else for (const name of names) await page.keyboard.press(name === 'Go on' ? 'Enter' : name);
+  }
+
+  for (const [name, viewport, ratio, touch] of [['a phone', { width: 640, height: 360 }, 2, true],
+                                                ['a desktop', { width: 1280, height: 800 }, 1, false]]) {
+    test(`${name}: no violation on the first screen, the menu, a question and the report`, async () => {
+      const context = await session.browser.newContext({
+        viewport, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch,
+      });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.goto(session.url);
+      await waitForRequest(page, 0, 'YN');
+      assert.equal(await page.getByRole('heading', { level: 1 }).count(), 1);
+      await noViolations(page, `${name}, the first screen`);
+
+      await press(page, touch, 'Y');
+      await waitForRequest(page, 1);
+      await press(page, touch, '1', 'Enter');
+      await waitForRequest(page, 2);
+      await page.keyboard.type('Ann');
+      if (touch) await tap(page, 'Enter');
+      else await page.keyboard.press('Enter');
+      await waitForRequest(page, 0, 'ASMDCEIL');
+      // The menu's spaced letters are read as words; the screen keeps them spaced.
+      const rows = await page.locator('#rows').ariaSnapshot();
+      for (const words of ['[A] Add', '[S] Subtract', '[C] Change Player Status',
+                           '[E] End The Session']) {
+        assert.match(rows, new RegExp(words.replace(/[[\]]/g, '\\$&').replace(/ /g, '\\s+')), words);
+      }
+      assert.ok((await page.evaluate(() => window.zorbley.text())).some((r) => r.includes('[S] u b t r a c t')));
+      await noViolations(page, `${name}, the main menu`);
+
+      await press(page, touch, 'A');
+      await waitForRequest(page, 0, 'ABCDEFGHIJKLM');
+      await press(page, touch, 'A');
+      await waitForRequest(page, 1);
+      await press(page, touch, '2', 'Enter');
+      await waitForText(page, 'This is question number');
+      await waitForRequest(page, 1);
+      await noViolations(page, `${name}, a question`);
+
+      // A wrong answer, then PLEASE WAIT: the keys rest, and taps on them give nothing.
+      const sum = async () => {
+        const question = (await page.evaluate(() => window.zorbley.text()))[14];
+        const operands = question.match(/(\d+)\s*\+\s*(\d+)/);
+        return String(Number(operands[1]) + Number(operands[2]));
+      };
+      await press(page, touch, ...String(Number(await sum()) + 1), 'Enter');
+      await waitForText(page, 'PLEASE WAIT');
+      await page.waitForFunction(() => window.zorbley.resting, null, kWait);
+      const keys = page.locator('#keys button');
+      assert.ok(await keys.count() > 0, 'the pad still shown');
+      assert.ok(await keys.evaluateAll((all) => all.every((b) => b.disabled)));
+      assert.equal(await page.getByRole('button', { name: '7', exact: true }).count(), 0,
+                   'resting keys are not offered to a screen reader');
+      if (touch) {
+        for (const label of ['7', 'Enter']) {
+          const box = await page.locator('#keys button', { hasText: label }).first().boundingBox();
+          await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        }
+      }
+      await page.keyboard.press('Backspace');  // a keyboard's key waits in the queue as ever
+      await page.waitForFunction(() => !window.zorbley.resting && window.zorbley.waiting &&
+                                       window.zorbley.request.kind === 1, null, { timeout: 20000 });
+      await page.waitForTimeout(300);
+      assert.ok(!(await page.evaluate(() => window.zorbley.text())).some((r) => r.includes('Sorry')),
+                'the taps in the pause answered nothing');
+      await press(page, touch, ...(await sum()), 'Enter');
+      await waitForText(page, 'Right !!');
+
+      // The report: its tune still plays while the game reads a key, and the key is live.
+      await waitForText(page, 'OUT OF A POSSIBLE', 20000);
+      await waitForRequest(page, 0, '');
+      const tones = await page.evaluate(() => window.zorbley.tones.length);
+      await page.waitForFunction((n) => window.zorbley.tones.length > n, tones, kWait);
+      assert.equal(await page.evaluate(() => window.zorbley.resting), false, 'live in the tune');
+      if (touch) assert.equal(await key(page, 'Go on').isEnabled(), true);
+      await noViolations(page, `${name}, the report`);
+
+      await press(page, touch, 'Go on');
+      await waitForRequest(page, 0, 'ABCDEFGHIJKLM');
+      await press(page, touch, 'M');
+      await waitForRequest(page, 0, 'ASMDCEIL');
+      await press(page, touch, 'E');
+      await page.waitForFunction(() => window.zorbley.state === 'ended', null, kWait);
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'again',
+                   'the end dialog takes the focus');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 });
