@@ -361,8 +361,22 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
       appendFileSync(join(folder, 'zorbley.css'), '\n/* the next build */\n');
       execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${join(root, 'web/service-worker.js.in')}`,
                              '-P', join(root, 'platform/web/site_files.cmake')]);
-      // The next visit finds the new worker; it takes over and drops the old cache.
+      // The next visit finds the new worker, which fetches the new files and waits: the page
+      // offers to reload, outside the game's screen, and goes on with the game meanwhile.
       await page.reload();
+      await waitForText(page, 'Do You Have A Color Monitor');
+      const loaded = await page.evaluate(() => performance.timeOrigin);
+      const notice = page.getByText('A new version is ready.');
+      await notice.waitFor({ state: 'visible', ...kWait });
+      const [noticeBox, screenBox] = [await notice.boundingBox(), await page.locator('#display').boundingBox()];
+      assert.ok(noticeBox.y >= screenBox.y + screenBox.height || noticeBox.x >= screenBox.x + screenBox.width,
+                'the notice outside the screen');
+      await page.keyboard.press('y');
+      await waitForText(page, 'How many will be playing');
+      assert.equal(await page.evaluate(() => performance.timeOrigin), loaded, 'no reload by itself');
+      // Reload: the new worker takes over and drops the old cache.
+      await Promise.all([page.waitForEvent('load', kWait),
+                         page.getByRole('button', { name: 'Reload' }).click()]);
       const next = await page.evaluate(async (old) => {
         for (let tries = 0; tries < 300; tries += 1) {
           const names = await caches.keys();
@@ -372,7 +386,6 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
         return null;
       }, first[0]);
       assert.notEqual(next, null, 'the old cache replaced by a new one');
-      await page.reload();
       const css = await page.evaluate(async () => (await fetch('zorbley.css')).text());
       assert.match(css, /the next build/);
     } finally {
@@ -382,11 +395,12 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
     }
   });
 
-  test('the manifest names the app, its colour, and icons of 192 and 512 pixels', async () => {
+  test('the manifest names the app, its colour, landscape, icons of 192 and 512 pixels and a maskable one', async () => {
     const manifest = await (await fetch(`${session.url}zorbley.webmanifest`)).json();
     assert.equal(manifest.name, 'Zorbley');
     assert.equal(manifest.short_name, 'Zorbley');
     assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.orientation, 'landscape');
     assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
     for (const size of [192, 512]) {
       const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
@@ -395,6 +409,32 @@ describe('the page on a touch screen', { skip: skip ?? false }, () => {
       assert.equal(png.readUInt32BE(16), size);  // the PNG's own width and height
       assert.equal(png.readUInt32BE(20), size);
     }
+    // An icon an installed app may cut to its own shape: the picture well inside, paper round it.
+    const maskable = manifest.icons.find((i) => (i.purpose || '').split(' ').includes('maskable'));
+    assert.ok(maskable, 'a maskable icon');
+    const page = await session.browser.newPage();
+    await page.goto(session.url);
+    const rim = await page.evaluate(async (src) => {
+      const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      // Every pixel outside the safe circle (40% of the size from the middle) the same colour.
+      const colours = new Set();
+      for (let y = 0; y < bitmap.height; y += 1) {
+        for (let x = 0; x < bitmap.width; x += 1) {
+          const dx = x + 0.5 - bitmap.width / 2;
+          const dy = y + 0.5 - bitmap.height / 2;
+          if (Math.hypot(dx, dy) < 0.4 * bitmap.width) continue;
+          const i = (y * bitmap.width + x) * 4;
+          colours.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+        }
+      }
+      return [...colours];
+    }, maskable.src);
+    assert.equal(rim.length, 1, `outside the safe zone: ${rim}`);
+    await page.close();
   });
 
   test('the screen reaches the accessibility tree, and what the game writes is said', async () => {
