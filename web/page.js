@@ -453,9 +453,8 @@
     return [];
   }
 
-  // The keys rest while the game waits for time alone (kNoKey): shown as they were, inactive,
-  // out of the accessibility tree, and a tap on one gives nothing. Keys typed on a keyboard
-  // queue as ever; these are drawn for an entry the game is not yet waiting for.
+  // While the game waits for time alone (kNoKey) the keys rest: shown inactive, out of the
+  // accessibility tree, a tap gives nothing. Keys typed on a keyboard queue as ever.
   let liveRequest = { kind: -1, choices: '', anyKey: false };
   let resting = false;
   let shownRequest = null;
@@ -477,7 +476,8 @@
       keysBox.replaceChildren(...keys.map((k) => {
         const button = document.createElement('button');
         button.type = 'button';
-        button.className = 'key' + (k.place ? ` ${k.place}` : '') + (k.label.length > 2 ? ' word' : '');
+        button.className =
+            ['key', k.place, k.label.length > 2 ? 'word' : ''].filter((c) => c).join(' ');
         button.textContent = k.label;
         if (k.name !== k.label) button.setAttribute('aria-label', k.name);
         // Taps and clicks leave the focus where it is (on the text field while typing).
@@ -538,9 +538,8 @@
 
   // --- Fitting the screen to the page -------------------------------------------------------
 
-  // The layout is worked out from the size of the page and whether the keys are shown, and
-  // nothing else: nothing on the page is measured, so a fit never changes what it was fitted
-  // to and any number of resize events leave it as it is. CSS pixels throughout.
+  // The layout comes from the page's size and whether the keys are shown alone: nothing is
+  // measured, so a fit never changes what it fits to. CSS pixels throughout.
   const kGap = 4;             // between keys, and around them
   const kMinKey = 44;         // the least a key is each way, for a finger
   const kBesideKeyMax = 64;   // keys beside the screen at the most
@@ -566,8 +565,8 @@
   function layoutFor(width, height, keysShown) {
     if (!keysShown) {
       const found = partFor(width, height - kPlainBarHeight);
-      if (!found) return { mode: 'plain', notice: 'small' };
-      return { mode: 'plain', ...found, screenHeight: height - kPlainBarHeight };
+      if (found) return { mode: 'plain', ...found, screenHeight: height - kPlainBarHeight };
+      return { mode: 'plain', notice: kTouchScreen && width < height ? 'turn' : 'small' };
     }
     if (width >= height) {
       // Beside: up to five rows of keys and the bar in the height; the keys three to a row as
@@ -638,7 +637,8 @@
     if (notice) {
       document.getElementById('rotate-text').textContent = layout.notice === 'turn'
         ? 'Turn the device sideways to play. The game waits for you.'
-        : 'The screen is too small for the game here. The game waits for you.';
+        : kTouchScreen ? 'The screen is too small for the game here. The game waits for you.'
+        : 'Make the window larger to play. The game waits for you.';
       return;
     }
     let scale = layout.scale * ratio;  // device pixels a frame pixel
@@ -744,8 +744,8 @@
 
   // --- A new build ----------------------------------------------------------------------------
 
-  // The service worker of a new build fetches its files and then waits: the page says so
-  // outside the game's screen and offers to reload; it never reloads by itself in a game.
+  // A new build's service worker fetches its files and waits: the page offers to reload,
+  // outside the game's screen, and never reloads by itself.
   let newWorker = null;
   function offerUpdate(worker) {
     newWorker = worker;
@@ -785,10 +785,9 @@
     rowElements.push(element);
     shownRows.push(' '.repeat(80));
   }
-  // A row as it is read: a run of single letters each followed by one blank is the word it
-  // spells ("u b t r a c t"), and a letter in brackets before a word that goes on in small
-  // letters is that word's first ("[S] ubtract" is "[S] Subtract"). The picture keeps the
-  // screen's spacing.
+  // A row as read: single letters each followed by one blank are the word they spell, and a
+  // letter in brackets begins the word in small letters after it ("[S] u b t r a c t" is
+  // "[S] Subtract"). The picture keeps the spacing.
   function spoken(text) {
     return text.replace(/(?<![^ ])[A-Za-z](?: [A-Za-z](?![^ ]))+/g, (run) => run.replace(/ /g, ''))
         .replace(/\[([A-Z])\] ([a-z])/g, '[$1] $1$2');
@@ -830,9 +829,6 @@
                notice: shown.notice || null };
     },
     get resting() { return resting; },
-    // The layout for a page of this size, worked out afresh.
-    layoutFor(width, height, keysShown) { return layoutFor(width, height, keysShown); },
-    get update() { return document.body.dataset.update || null; },
     now() { return host.clock.now(); },
     text() {
       const rows = [];

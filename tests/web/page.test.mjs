@@ -409,8 +409,10 @@ describe('the edges of the screen', { skip: skip ?? false }, () => {
         const w = canvas.width;
         const h = canvas.height;
         const pixels = (x, y, pw, ph) => Array.from(context.getImageData(x, y, pw, ph).data);
-        return { w, h, border: window.zorbley.border, right: pixels(w - 1, 0, 1, h),
-                 bottom: pixels(0, h - 1, w, 1), left: pixels(0, 0, 1, h), top: pixels(0, 0, w, 1) };
+        return {
+          w, h, border: window.zorbley.border, right: pixels(w - 1, 0, 1, h),
+          bottom: pixels(0, h - 1, w, 1), left: pixels(0, 0, 1, h), top: pixels(0, 0, w, 1),
+        };
       });
       assert.deepEqual(await page.evaluate(() => window.overshoots), []);
       const want = [edges.border >> 16, (edges.border >> 8) & 255, edges.border & 255];
@@ -420,7 +422,7 @@ describe('the edges of the screen', { skip: skip ?? false }, () => {
         for (let i = 0; i < data.length; i += 4) {
           const got = data.slice(i, i + 3);
           assert.ok(got.every((v, c) => Math.abs(v - want[c]) <= 2),
-                    `${side} edge, pixel ${i / 4} of ${edges.w} x ${edges.h}: ${got}, want ${want}`);
+                    `${side} edge, pixel ${i / 4} of ${edges.w} x ${edges.h}: ${got} not ${want}`);
         }
       }
       await context.close();
