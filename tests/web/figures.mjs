@@ -33,7 +33,8 @@ const other = process.argv[2] ? await serve(process.argv[2], 0) : null;
 const sites = [['this page', session.url, []]];
 if (other) sites.push([process.argv[2], `http://127.0.0.1:${other.address().port}/`, []]);
 for (let run = 0; run < 10; run += 1) {
-  for (const [, url, firsts] of sites) {
+  // Turn about, so that neither always goes first.
+  for (const [, url, firsts] of run % 2 ? [...sites].reverse() : sites) {
     const page = await session.browser.newPage();  // a context of its own: a cold load
     await page.goto(url);
     await page.waitForFunction(() => window.zorbley.firstDrawMs !== null);
