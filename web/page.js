@@ -502,7 +502,10 @@
         return button;
       }));
       keysBox.dataset.kind = ['key', 'number', 'text'][liveRequest.kind] || 'none';
-      document.body.dataset.keyRows = String(keyRows(liveRequest.kind, keys.length, layout));
+      const columns = belowColumns(liveRequest.kind, keys.length);
+      keysBox.style.setProperty('--columns', String(columns));
+      document.body.dataset.keyRows =
+          String(layout === 'below' ? Math.ceil(keys.length / columns) : keyRows(keys.length));
     }
     keysBox.classList.toggle('resting', resting);
     keysBox.inert = resting;
@@ -521,11 +524,13 @@
   }
   host.onRequest = (request) => showKeys(request);
 
-  // Rows of keys a request takes: three to a row beside the screen; below it the pad's four
-  // rows, or seven letters to a row.
-  function keyRows(kind, count, layout) {
-    if (layout === 'below') return kind === kNumberLine ? 4 : Math.ceil(count / kBelowColumns);
-    return kind === kSingleKey && count === 1 ? 1 : Math.ceil(count / 3);
+  // Rows of keys beside the screen: three to a row (one Go on key across).
+  function keyRows(count) { return Math.ceil(count / 3); }
+  // Keys to a row below the screen: the pad in four columns, up to eight letters in rows of
+  // four, more in rows of seven.
+  function belowColumns(kind, count) {
+    if (kind === kNumberLine) return 4;
+    return count > 8 ? 7 : Math.max(1, Math.min(count, 4));
   }
 
   function setKeysShown(shown) {
@@ -545,7 +550,6 @@
   const kBesideKeyMax = 64;   // keys beside the screen at the most
   const kBelowKeyMax = 96;    // and below it
   const kBesideRows = 5;      // the most rows of keys beside the screen: the pad, A to M
-  const kBelowColumns = 7;    // letters to a row below the screen
   const kBarHeight = 44;      // the row of the page's own buttons under the keys
   const kPlainBarHeight = 40; // and their bar under the screen when no keys are shown
   const kLeastPanel = 3 * kMinKey + 4 * kGap;  // beside: three narrow keys
