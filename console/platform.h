@@ -30,6 +30,7 @@ struct KeyRequest {
     SingleKey,   // one key: one of `choices`, or any key when `anyKey`
     NumberLine,  // a line of digits, sign and point, ended by Enter
     TextLine,    // a line of text (a name), ended by Enter
+    NoKey,       // none: a timed wait that reads no key (a pause, the last notes at the end)
   };
   Kind kind = Kind::SingleKey;
   std::string_view choices;  // SingleKey: the letters that answer it, upper case, in screen order
@@ -45,7 +46,8 @@ class KeySource {
   // The game is about to wait for a key with none queued.
   virtual void awaitingKey() {}
   // The game now reads the keyboard for `request` (valid for the call only); it may hold keys
-  // typed ahead already.
+  // typed ahead already. Kind::NoKey: a timed wait begins in which the game reads no key, until
+  // the next request; keys typed meanwhile still queue for the next read.
   virtual void expect(const KeyRequest& request) { (void)request; }
 };
 

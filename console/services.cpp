@@ -61,7 +61,10 @@ void Services::reportError(int error, int place) {
   std::abort();  // a terminate hook must not return
 }
 
+void Services::restKeys() { platform_.keys.expect({KeyRequest::Kind::NoKey, {}, false}); }
+
 void Services::playOut() {
+  restKeys();
   sound_.resume();  // notes left waiting by a note of duration 0 play too
   if (deviceDrivesPlayer_ && !sound_.idle()) platform_.tone.queued();
   wait([this] { return sound_.idle(); });
@@ -172,6 +175,7 @@ void Services::waitUntilMonotonic(double since, double seconds) {
   const auto passed = [&] { return monotonicSeconds() - since >= seconds; };
   // The first tick at which the wait is over; the check itself decides, the deadline only wakes.
   auto tick = static_cast<Instant>(std::ceil((since + seconds) / kSecondsPerTick));
+  if (!passed()) restKeys();
   while (!passed()) {
     wait(passed, tick * kPeriodsPerTick);
     ++tick;

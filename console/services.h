@@ -106,6 +106,8 @@ class Services final : private ConsoleHooks {
   void runPlayer();
   // Waits until every queued note has sounded, waiting ones included.
   void playOut();
+  // Tells the key source that a timed wait begins in which no key is read.
+  void restKeys();
   std::optional<Instant> nextSoundEvent() const;
 
   Platform platform_;

@@ -3,7 +3,8 @@
 """Draws the program's icon for the desktop from the picture in platform/window/icon.h: a
 smiling face like the glyph of code 1, yellow on blue, as an SVG and as PNGs of whole-multiple
 sizes (sharp pixels): the desktop's icons, and the web page's (favicon, 192 and 512 px for its
-manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}.
+manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}, and web/icon-maskable-192.png:
+the picture with a rim of paper, inside the round safe zone of an installed app's icon.
 
 Usage: scripts/make-icons.py   (from anywhere; only Python's standard library is needed)
 """
@@ -26,6 +27,11 @@ def read_icon():
     paper = palette[int(re.search(r"kIconPaper = (\d+)", header).group(1))]
     assert len(rows) == 16 and all(len(r) == 16 for r in rows), "the icon is 16 x 16"
     return rows, ink, paper
+
+
+def padded(rows, rim):
+    blank = "." * (len(rows[0]) + 2 * rim)
+    return [blank] * rim + ["." * rim + r + "." * rim for r in rows] + [blank] * rim
 
 
 def png(path, rows, ink, paper, size):
@@ -70,6 +76,7 @@ def main():
     for size in SIZES:
         png(icons / ("%dx%d" % (size, size)) / "apps/zorbley.png", rows, ink, paper, size)
     svg(icons / "scalable/apps/zorbley.svg", rows, ink, paper)
+    png(ROOT / "web/icon-maskable-192.png", padded(rows, 4), ink, paper, 192)
 
 
 if __name__ == "__main__":

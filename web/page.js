@@ -9,7 +9,9 @@
   const kFrameWidth = 704;   // the renderer's frame: text area and border, 4:3
   const kFrameHeight = 528;
   const kCellHeight = 16;    // frame pixels of a text row
-  const kMinRowPx = 12;      // CSS pixels of a row at the least
+  const kMinRowPx = 11;          // CSS pixels of a row at the least
+  const kComfortableRowPx = 16;  // rows this high or more show the whole frame
+  const kLeastPortraitWidth = 640;  // an upright page narrower than this is a phone's
   const kSampleRate = 48000;
   const kLeadSeconds = 0.05;  // tone changes reach the worklet this far ahead of the audio clock
   const kStallMs = 500;       // an audio clock that stands still this long is not trusted
@@ -32,6 +34,7 @@
   const kSingleKey = 0;
   const kNumberLine = 1;
   const kTextLine = 2;
+  const kNoKey = 3;  // a timed wait that reads no key
 
   const canvas = document.getElementById('display');
   const context = canvas.getContext('2d', { alpha: false });
@@ -311,6 +314,7 @@
           status === 0 ? 'The session has ended.' : report;
       box.hidden = false;
       showKeys({ kind: -1, choices: '', anyKey: false });
+      document.getElementById('again').focus();
     }
   }
 
@@ -418,32 +422,30 @@
   const kTouchScreen = matchMedia('(pointer: coarse)').matches ||
                        matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 
-  function key(label, name, event, wide) {
-    return { label, name, event, wide: !!wide };
+  function key(label, name, event, place) {
+    return { label, name, event, place: place || '' };
   }
-  const kEnterKey = key('Enter', 'Enter', { key: 'Enter', code: 'Enter' }, true);
-  const kBackspaceKey = key('\u232B', 'Backspace', { key: 'Backspace', code: 'Backspace' });
-  const kEscapeKey = key('Esc', 'Escape', { key: 'Escape', code: 'Escape' });
+  const kEnterKey = key('Enter', 'Enter', { key: 'Enter', code: 'Enter' }, 'enter');
+  const kBackspaceKey = key('\u232B', 'Backspace', { key: 'Backspace', code: 'Backspace' }, 'back');
+  const kEscapeKey = key('Esc', 'Esc', { key: 'Escape', code: 'Escape' }, 'esc');
   function digitKey(d) {
     return key(String(d), String(d), { key: String(d), code: `Digit${d}` });
   }
   const kMinusKey = key('\u2212', 'Minus', { key: '-', code: 'Minus' });
   const kPointKey = key('.', 'Point', { key: '.', code: 'Period' });
 
-  // The keys for what the game waits for, in the order they stand beside or below the screen.
-  function keysFor(request, layout) {
+  // The keys for what the game waits for, in reading order: the number pad as a pad, 7 8 9 on
+  // top, with Esc, Backspace and Enter after it (a column of their own below the screen, a row
+  // beside it).
+  function keysFor(request) {
     if (request.kind === kNumberLine) {
-      if (layout === 'beside') {
-        return [7, 8, 9, 4, 5, 6, 1, 2, 3].map(digitKey)
-            .concat([kMinusKey, digitKey(0), kPointKey, kEscapeKey, kBackspaceKey, kEnterKey]);
-      }
-      return [1, 2, 3, 4, 5, 6, 7, 8, 9, 0].map(digitKey)
-          .concat([kMinusKey, kPointKey, kEscapeKey, kBackspaceKey, kEnterKey]);
+      return [7, 8, 9, 4, 5, 6, 1, 2, 3].map(digitKey)
+          .concat([kMinusKey, digitKey(0), kPointKey, kEscapeKey, kBackspaceKey, kEnterKey]);
     }
     if (request.kind === kTextLine) return [kEscapeKey, kBackspaceKey, kEnterKey];
     if (request.kind === kSingleKey) {
       if (request.choices.length === 0) {
-        return [key('Go on', 'Go on', { key: 'Enter', code: 'Enter' }, true)];
+        return [key('Go on', 'Go on', { key: 'Enter', code: 'Enter' }, 'wide')];
       }
       return [...request.choices].map((letter) =>
         key(letter, letter, { key: letter, code: `Key${letter}`, shift: true }));
@@ -451,31 +453,45 @@
     return [];
   }
 
+  // While the game waits for time alone (kNoKey) the keys rest: shown inactive, out of the
+  // accessibility tree, a tap gives nothing. Keys typed on a keyboard queue as ever.
+  let liveRequest = { kind: -1, choices: '', anyKey: false };
+  let resting = false;
   let shownRequest = null;
   let shownLayout = null;
   function showKeys(request) {
+    if (request.kind === kNoKey) {
+      resting = true;
+    } else {
+      resting = false;
+      liveRequest = request;
+    }
     const layout = document.body.dataset.layout;
-    const typing = request.kind === kTextLine;
-    const fresh = request !== shownRequest;
+    const typing = !resting && liveRequest.kind === kTextLine;
+    const fresh = liveRequest !== shownRequest;
     if (fresh || layout !== shownLayout) {
-      shownRequest = request;
+      shownRequest = liveRequest;
       shownLayout = layout;
-      keysBox.replaceChildren(...keysFor(request, layout).map((k) => {
+      const keys = keysFor(liveRequest);
+      keysBox.replaceChildren(...keys.map((k) => {
         const button = document.createElement('button');
         button.type = 'button';
-        button.className = 'key' + (k.wide ? ' wide' : '') + (k.label.length > 2 ? ' word' : '');
+        button.className =
+            ['key', k.place, k.label.length > 2 ? 'word' : ''].filter((c) => c).join(' ');
         button.textContent = k.label;
-        button.setAttribute('aria-label', k.name);
+        if (k.name !== k.label) button.setAttribute('aria-label', k.name);
         // Taps and clicks leave the focus where it is (on the text field while typing).
         button.addEventListener('pointerdown', (event) => event.preventDefault());
         button.addEventListener('click', () => {
           host.speaker.start();
+          if (resting) return;
+          const typingNow = liveRequest.kind === kTextLine;
           // Text still being composed is committed (and sent) before the line ends.
-          if (typing && k.event.key === 'Enter') typingInput.blur();
+          if (typingNow && k.event.key === 'Enter') typingInput.blur();
           host.pushKey({ key: k.event.key, code: k.event.code, shift: !!k.event.shift });
-          if (typing && k.event.key === 'Enter') clearTyping();
-          if (typing && k.event.key === 'Escape') clearTyping();
-          if (typing && k.event.key === 'Backspace') {
+          if (typingNow && k.event.key === 'Enter') clearTyping();
+          if (typingNow && k.event.key === 'Escape') clearTyping();
+          if (typingNow && k.event.key === 'Backspace') {
             // The game's line lost its last character: so does the field's mirror of it.
             const chars = [...typedValue];
             chars.pop();
@@ -485,8 +501,17 @@
         });
         return button;
       }));
-      keysBox.dataset.kind = ['key', 'number', 'text'][request.kind] || 'none';
+      keysBox.dataset.kind = ['key', 'number', 'text'][liveRequest.kind] || 'none';
+      const columns = belowColumns(liveRequest.kind, keys.length);
+      keysBox.style.setProperty('--columns', String(columns));
+      document.body.dataset.keyRows =
+          String(layout === 'below' ? Math.ceil(keys.length / columns) : keyRows(keys.length));
     }
+    keysBox.classList.toggle('resting', resting);
+    keysBox.inert = resting;
+    if (resting) keysBox.setAttribute('aria-hidden', 'true');
+    else keysBox.removeAttribute('aria-hidden');
+    for (const button of keysBox.children) button.disabled = resting;
     const wasTyping = !typingForm.hidden;
     typingForm.hidden = !typing || layout === 'plain';
     if (typing && !typingForm.hidden && (fresh || !wasTyping)) {
@@ -499,6 +524,15 @@
   }
   host.onRequest = (request) => showKeys(request);
 
+  // Rows of keys beside the screen: three to a row (one Go on key across).
+  function keyRows(count) { return Math.ceil(count / 3); }
+  // Keys to a row below the screen: the pad in four columns, up to eight letters in rows of
+  // four, more in rows of seven.
+  function belowColumns(kind, count) {
+    if (kind === kNumberLine) return 4;
+    return count > 8 ? 7 : Math.max(1, Math.min(count, 4));
+  }
+
   function setKeysShown(shown) {
     keysWanted.shown = shown;
     keysWanted.decided = true;
@@ -509,65 +543,119 @@
 
   // --- Fitting the screen to the page -------------------------------------------------------
 
-  const kKeysBelowPx = 200;
-  let shownPart = kWholeFrame;
-  let deviceScale = 1;
+  // The layout comes from the page's size and whether the keys are shown alone: nothing is
+  // measured, so a fit never changes what it fits to. CSS pixels throughout.
+  const kGap = 4;             // between keys, and around them
+  const kMinKey = 44;         // the least a key is each way, for a finger
+  const kBesideKeyMax = 64;   // keys beside the screen at the most
+  const kBelowKeyMax = 96;    // and below it
+  const kBesideRows = 5;      // the most rows of keys beside the screen: the pad, A to M
+  const kBarHeight = 44;      // the row of the page's own buttons under the keys
+  const kPlainBarHeight = 40; // and their bar under the screen when no keys are shown
+  const kLeastPanel = 3 * kMinKey + 4 * kGap;  // beside: three narrow keys
 
-  // The part of the frame and its size in CSS pixels that fit a box, with rows of at least
-  // kMinRowPx; null when no part fits so.
-  function bestFit(width, height) {
-    for (const part of [kWholeFrame, kTextArea]) {
-      const scale = Math.min(width / part.width, height / part.height);
-      // The whole frame while its rows are comfortable; else the text area.
-      if (scale * kCellHeight >= (part === kWholeFrame ? 16 : kMinRowPx)) return { part, scale };
-    }
+  // The part of the frame to show in a box and its scale: the whole frame while its rows are
+  // comfortable, else the text area with a narrow rim of the border while rows stay readable.
+  function partFor(width, height) {
+    const whole = Math.min(width / kWholeFrame.width, height / kWholeFrame.height);
+    if (whole * kCellHeight >= kComfortableRowPx) return { part: kWholeFrame, scale: whole };
+    const rim = Math.min(width / kTextArea.width, height / kTextArea.height);
+    if (rim * kCellHeight >= kMinRowPx) return { part: kTextArea, scale: rim };
     return null;
   }
+
+  // The layout for a page of width x height with the keys shown or not: where the screen and
+  // the keys go, the part of the frame and its scale; or the notice ('turn' or 'small').
+  function layoutFor(width, height, keysShown) {
+    if (!keysShown) {
+      const found = partFor(width, height - kPlainBarHeight);
+      if (found) return { mode: 'plain', ...found, screenHeight: height - kPlainBarHeight };
+      return { mode: 'plain', notice: kTouchScreen && width < height ? 'turn' : 'small' };
+    }
+    if (width >= height) {
+      // Beside: up to five rows of keys and the bar in the height; the keys three to a row as
+      // narrow as a finger allows, wider (up to square) where the screen cannot use the room.
+      const rowsHeight = height - 2 * kGap - kBarHeight - kGap;
+      const keyHeight = Math.min(kBesideKeyMax,
+                                 Math.floor((rowsHeight - (kBesideRows - 1) * kGap) / kBesideRows));
+      if (keyHeight < kMinKey) return { mode: 'beside', notice: 'small' };
+      const squarePanel = 3 * keyHeight + 4 * kGap;
+      let found = partFor(width - squarePanel, height);
+      let panel = squarePanel;
+      if (!found || found.part !== kWholeFrame) {
+        found = partFor(width - kLeastPanel, height);
+        if (!found) return { mode: 'beside', notice: 'small' };
+        const screenWidth = Math.ceil(found.part.width * found.scale);
+        panel = Math.max(kLeastPanel, Math.min(squarePanel, width - screenWidth));
+      }
+      const keyWidth = Math.floor((panel - 4 * kGap) / 3);
+      return { mode: 'beside', ...found, panel, keyWidth, keyHeight };
+    }
+    // Below: a phone held upright is too narrow for the 80 columns; a tablet's screen takes
+    // the width and the keys the height left, the pad's four rows filling it.
+    if (width < kLeastPortraitWidth) return { mode: 'below', notice: 'turn' };
+    const leastPanel = 2 * kGap + 4 * kMinKey + 3 * kGap + kGap + kBarHeight;
+    const found = partFor(width, height - leastPanel);
+    if (!found) return { mode: 'below', notice: 'small' };
+    const screenHeight = Math.ceil(found.part.height * found.scale);
+    const rowsHeight = height - screenHeight - 2 * kGap - kBarHeight - kGap;
+    const keyHeight = Math.min(kBelowKeyMax, Math.floor((rowsHeight - 3 * kGap) / 4));
+    const panel = 2 * kGap + 4 * keyHeight + 3 * kGap + kGap + kBarHeight;
+    return { mode: 'below', ...found, panel, keyHeight, screenHeight: height - panel };
+  }
+
+  let shown = { mode: 'plain', notice: 'small' };
+  let shownPart = kWholeFrame;
+  let deviceScale = 1;
+  let shownKey = '';
 
   function fit() {
     const width = window.innerWidth;
     const height = window.innerHeight;
-    const touchKeys = keysWanted.decided ? keysWanted.shown : kTouchScreen;
-    keysWanted.shown = touchKeys;
-    showKeysButton.textContent = touchKeys ? 'Hide keys' : 'Show keys';
-    showKeysButton.setAttribute('aria-pressed', String(touchKeys));
-    let layout = 'plain';
-    if (touchKeys) layout = width > height ? 'beside' : 'below';
-    document.body.dataset.layout = layout;
-    showKeys(host.request);
-
-    // The box the screen may take: all but the side panel's least room.
-    const side = document.getElementById('side');
-    let boxWidth = width;
-    let boxHeight = height;
-    if (layout === 'beside') boxWidth = width - side.offsetWidth;
-    else if (layout === 'below') boxHeight = height - kKeysBelowPx;  // two rows of keys and the bar
-    else boxHeight = height - side.offsetHeight;
-    const found = bestFit(boxWidth, boxHeight);
+    const keysShown = keysWanted.decided ? keysWanted.shown : kTouchScreen;
+    keysWanted.shown = keysShown;
+    const ratio = window.devicePixelRatio || 1;
+    const layout = layoutFor(width, height, keysShown);
     // A soft keyboard that shrinks the page while a name is typed: the screen stays as it was
     // (hiding the text field would close the keyboard again).
-    if (!found && document.activeElement === typingInput) return;
-    rotateBox.hidden = found !== null;
-    canvas.hidden = found === null;
-    document.body.classList.toggle('rotate', found === null);
-    if (!found) {
-      document.getElementById('rotate-text').textContent = width < height
+    if (layout.notice && document.activeElement === typingInput) return;
+    const fitted = JSON.stringify([layout, ratio]);
+    if (fitted === shownKey) return;
+    shownKey = fitted;
+    shown = layout;
+
+    showKeysButton.textContent = keysShown ? 'Hide keys' : 'Show keys';
+    showKeysButton.setAttribute('aria-pressed', String(keysShown));
+    document.body.dataset.layout = layout.mode;
+    const style = document.body.style;
+    style.setProperty('--panel', layout.panel ? `${layout.panel}px` : '');
+    style.setProperty('--key-width', layout.keyWidth ? `${layout.keyWidth}px` : '');
+    style.setProperty('--key-height', layout.keyHeight ? `${layout.keyHeight}px` : '');
+    screenBox.style.height = layout.screenHeight ? `${layout.screenHeight}px` : '';
+    showKeys(resting ? { kind: kNoKey } : liveRequest);
+
+    const notice = !!layout.notice;
+    rotateBox.hidden = !notice;
+    canvas.hidden = notice;
+    document.body.classList.toggle('rotate', notice);
+    if (notice) {
+      document.getElementById('rotate-text').textContent = layout.notice === 'turn'
         ? 'Turn the device sideways to play. The game waits for you.'
+        : kTouchScreen ? 'The screen is too small for the game here. The game waits for you.'
         : 'Make the window larger to play. The game waits for you.';
       return;
     }
-    const ratio = window.devicePixelRatio || 1;
-    let scale = found.scale * ratio;  // device pixels a frame pixel
+    let scale = layout.scale * ratio;  // device pixels a frame pixel
     // A whole multiple that keeps nearly all the size keeps every pixel a square block.
     if (Math.floor(scale) >= 1 && Math.floor(scale) / scale >= 0.95) scale = Math.floor(scale);
-    shownPart = found.part;
+    shownPart = layout.part;
     deviceScale = scale;
-    canvas.width = Math.round(shownPart.width * scale);
-    canvas.height = Math.round(shownPart.height * scale);
+    // Whole device pixels, never more than the part covers: the last column and row are
+    // painted whole.
+    canvas.width = Math.floor(shownPart.width * scale + 1e-6);
+    canvas.height = Math.floor(shownPart.height * scale + 1e-6);
     canvas.style.width = `${canvas.width / ratio}px`;
     canvas.style.height = `${canvas.height / ratio}px`;
-    if (layout === 'below') screenBox.style.height = `${Math.ceil(canvas.height / ratio) + 8}px`;
-    else screenBox.style.height = '';
     dirty = null;
     paintAll = true;
     paint();
@@ -607,15 +695,21 @@
     paintAll = false;
     enlargedContext.drawImage(frame, part.x + el, part.y + et, er - el, eb - et,
                               el * whole, et * whole, (er - el) * whole, (eb - et) * whole);
-    // Whole device pixels of the canvas, and exactly the part of the enlarged frame they show.
-    const x0 = Math.floor(left * scale);
-    const y0 = Math.floor(top * scale);
-    const x1 = Math.min(canvas.width, Math.ceil(right * scale));
-    const y1 = Math.min(canvas.height, Math.ceil(bottom * scale));
-    const ratio = whole / scale;
+    // Whole device pixels of the canvas, and exactly the part of the enlarged frame they show:
+    // the canvas's last column and row take the enlarged frame's last, never past it.
+    const across = canvas.width / part.width;
+    const down = canvas.height / part.height;
+    const x0 = Math.floor(left * across);
+    const y0 = Math.floor(top * down);
+    const x1 = Math.min(canvas.width, Math.ceil(right * across));
+    const y1 = Math.min(canvas.height, Math.ceil(bottom * down));
+    const sx = enlarged.width / canvas.width;
+    const sy = enlarged.height / canvas.height;
+    const sourceRight = x1 === canvas.width ? enlarged.width : x1 * sx;
+    const sourceBottom = y1 === canvas.height ? enlarged.height : y1 * sy;
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'high';
-    context.drawImage(enlarged, x0 * ratio, y0 * ratio, (x1 - x0) * ratio, (y1 - y0) * ratio,
+    context.drawImage(enlarged, x0 * sx, y0 * sy, sourceRight - x0 * sx, sourceBottom - y0 * sy,
                       x0, y0, x1 - x0, y1 - y0);
   }
   let paintAll = true;
@@ -649,7 +743,38 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else document.getElementById('app').requestFullscreen().catch(() => {});
   });
-  document.getElementById('again').addEventListener('click', () => window.location.reload());
+  document.getElementById('again').addEventListener('click', reload);
+  document.getElementById('reload').addEventListener('click', reload);
+
+  // --- A new build ----------------------------------------------------------------------------
+
+  // A new build's service worker fetches its files and waits: the page offers to reload,
+  // outside the game's screen, and never reloads by itself.
+  let newWorker = null;
+  function offerUpdate(worker) {
+    newWorker = worker;
+    document.body.dataset.update = 'ready';
+    document.getElementById('update').hidden = false;
+  }
+  function reload() {
+    if (!newWorker) {
+      window.location.reload();
+      return;
+    }
+    navigator.serviceWorker.addEventListener('controllerchange', () => window.location.reload());
+    newWorker.postMessage('take over');
+  }
+  function watchForUpdates(registration) {
+    const installed = (worker) => worker && worker.state === 'installed' &&
+                                  navigator.serviceWorker.controller !== null;
+    const watch = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => { if (installed(worker)) offerUpdate(worker); });
+    };
+    if (installed(registration.waiting)) offerUpdate(registration.waiting);
+    watch(registration.installing);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
+  }
 
   // --- The screen as text -------------------------------------------------------------------
 
@@ -664,6 +789,13 @@
     rowElements.push(element);
     shownRows.push(' '.repeat(80));
   }
+  // A row as read: single letters each followed by one blank are the word they spell, and a
+  // letter in brackets begins the word in small letters after it ("[S] u b t r a c t" is
+  // "[S] Subtract"). The picture keeps the spacing.
+  function spoken(text) {
+    return text.replace(/(?<![^ ])[A-Za-z](?: [A-Za-z](?![^ ]))+/g, (run) => run.replace(/ /g, ''))
+        .replace(/\[([A-Z])\] ([a-z])/g, '[$1] $1$2');
+  }
   host.onCells = (typed) => {
     const said = [];
     for (let r = 0; r < 25; r += 1) {
@@ -671,12 +803,12 @@
       const before = shownRows[r];
       if (text === before) continue;
       shownRows[r] = text;
-      rowElements[r].textContent = text.trimEnd();
+      rowElements[r].textContent = spoken(text.trimEnd());
       // The echo: no more cells of the cursor's row changed than keys were typed.
       let changed = 0;
       for (let c = 0; c < text.length; c += 1) if (text[c] !== before[c]) changed += 1;
       const echo = typed > 0 && r === host.cursor.row - 1 && changed <= typed;
-      if (!echo && text.trim() !== '') said.push(text.trim().replace(/\s{2,}/g, '  '));
+      if (!echo && text.trim() !== '') said.push(spoken(text.trim()).replace(/\s{2,}/g, '  '));
     }
     if (said.length > 0) saidBox.textContent = said.join('\n');
   };
@@ -697,8 +829,10 @@
     get tones() { return host.speaker.log.map((t) => ({ ...t })); },
     get request() { return { ...host.request }; },
     get shown() {
-      return { part: { ...shownPart }, scale: deviceScale, layout: document.body.dataset.layout };
+      return { part: { ...shownPart }, scale: deviceScale, layout: document.body.dataset.layout,
+               notice: shown.notice || null };
     },
+    get resting() { return resting; },
     now() { return host.clock.now(); },
     text() {
       const rows = [];
@@ -721,7 +855,7 @@
   fit();
   if ('serviceWorker' in navigator && window.isSecureContext) {
     // Every file of the site for use with no network (service-worker.js).
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    navigator.serviceWorker.register('service-worker.js').then(watchForUpdates).catch(() => {});
   }
   if (kTouchScreen) hint.textContent = 'Tap the keys to play. The first tap turns the sound on.';
   host.state = 'running';

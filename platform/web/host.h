@@ -25,7 +25,7 @@ void wake();
 // bytes) and whether Shift was held. False when none is waiting.
 bool nextKey(char* key, char* code, std::size_t size, bool& shift);
 
-// What the game waits for now (console/platform.h's KeyRequest::Kind as 0, 1, 2), for the
+// What the game waits for now (console/platform.h's KeyRequest::Kind as 0 to 3), for the
 // page's own keys: the letters that answer a single key (ASCII, upper case), and whether any
 // other key goes on too.
 void expect(int kind, const std::string& choices, bool anyKey);

@@ -21,6 +21,7 @@ const RecordedRequest kAnyKey{Kind::SingleKey, "", true};
 const RecordedRequest kYesNo{Kind::SingleKey, "YN", false};
 const RecordedRequest kMenu{Kind::SingleKey, "ASMDCEIL", false};        // the menu's first letters
 const RecordedRequest kLevel{Kind::SingleKey, "ABCDEFGHIJKLM", false};  // A to L, M the menu
+const RecordedRequest kRest{Kind::NoKey, "", false};  // a timed wait: no key is read
 
 std::vector<RecordedRequest> requestsOf(GameRun& run) {
   run.play();
@@ -29,11 +30,11 @@ std::vector<RecordedRequest> requestsOf(GameRun& run) {
 
 TEST(KeyRequests, FollowATwoPlayerGameFromTheColourQuestionToAnotherGame) {
   GameRun run;
-  // Colour, two players, their names; addition level A, one question each (both wrong), the
-  // results, another game of the same pair.
+  // Colour, two players, their names; addition level A, one question each (both wrong, each
+  // followed by the pause), the results, another game of the same pair, the end.
   run.keys().type("Y").line("2").line("Ann").line("Bob");
   run.keys().type("A").type("A").line("1").line("0").line("0");
-  run.keys().press(keys::kEnter).type("Y").type("Y");
+  run.keys().press(keys::kEnter).type("Y").type("Y").type("E");
   EXPECT_EQ(requestsOf(run), (std::vector<RecordedRequest>{
                                  {Kind::SingleKey, "YN", true},  // any key but Y: no colour
                                  kNumber,
@@ -43,11 +44,14 @@ TEST(KeyRequests, FollowATwoPlayerGameFromTheColourQuestionToAnotherGame) {
                                  kLevel,
                                  kNumber,  // drill, level, question count
                                  kNumber,
-                                 kNumber,  // one answer each
+                                 kRest,  // Ann's answer, PLEASE WAIT
+                                 kNumber,
+                                 kRest,    // Bob's
                                  kAnyKey,  // PRESS ENTER TO CONTINUE
                                  kYesNo,
                                  kYesNo,  // another game, the same pair
-                                 kMenu}));
+                                 kMenu,
+                                 kRest}));  // End The Session: the last notes play out
 }
 
 TEST(KeyRequests, OnePlayerReadsTheLegalPagesAndTheRetryOfACount) {
@@ -60,6 +64,18 @@ TEST(KeyRequests, OnePlayerReadsTheLegalPagesAndTheRetryOfACount) {
   EXPECT_EQ(tail,
             (std::vector<RecordedRequest>{
                 kMenu, kAnyKey, {Kind::SingleKey, "VP", true}, kMenu, kLevel, kNumber, kAnyKey}));
+}
+
+// Keys typed during the pause are not lost: the keyboard's queue holds them for the next read.
+TEST(KeyRequests, KeysTypedInThePauseWaitForTheNextRead) {
+  headless::Headless h;
+  const double start = h.io.monotonicSeconds();
+  h.keys.type("7");
+  h.io.waitUntilMonotonic(start, 6);
+  EXPECT_EQ(h.keys.requests(), (std::vector<RecordedRequest>{kRest}));
+  EXPECT_GE(h.io.monotonicSeconds() - start, 6);
+  EXPECT_EQ(h.io.readKeys(1), "7");
+  EXPECT_EQ(h.keys.requests(), (std::vector<RecordedRequest>{kRest, kAnyKey}));
 }
 
 // A choice offered for one read does not carry over to the next.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's figures (not a test): size of its files, time from opening the page to the first
-// screen, and the work the page does while it waits for a key.
-//   node tests/web/figures.mjs        (after make web; tests/web/run.sh installs playwright-core)
+// screen, and the work the page does while it waits for a key. Given another built site (an
+// older build, say), its first screen is timed too, the loads of the two taking turns.
+//   node tests/web/figures.mjs [OTHER_SITE]   (after make web; tests/web/run.sh installs
+//                                              playwright-core)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { serve } from '../../web/tools/serve.mjs';
 import { missingBrowser, openBrowser, site } from './support.mjs';
 
 let bytes = 0;
@@ -26,17 +29,26 @@ if (skip) {
   process.exit(0);
 }
 const session = await openBrowser();
-const firsts = [];
+const other = process.argv[2] ? await serve(process.argv[2], 0) : null;
+const sites = [['this page', session.url, []]];
+if (other) sites.push([process.argv[2], `http://127.0.0.1:${other.address().port}/`, []]);
 for (let run = 0; run < 10; run += 1) {
-  const page = await session.browser.newPage();
-  await page.goto(session.url);
-  await page.waitForFunction(() => window.zorbley.firstDrawMs !== null);
-  firsts.push(await page.evaluate(() => window.zorbley.firstDrawMs));
-  await page.close();
+  // Turn about, so that neither always goes first.
+  for (const [, url, firsts] of run % 2 ? [...sites].reverse() : sites) {
+    const page = await session.browser.newPage();  // a context of its own: a cold load
+    await page.goto(url);
+    await page.waitForFunction(() => window.zorbley.firstDrawMs !== null);
+    firsts.push(await page.evaluate(() => window.zorbley.firstDrawMs));
+    await page.close();
+  }
 }
-firsts.sort((a, b) => a - b);
-console.log(`first screen after opening: median ${firsts[5].toFixed(1)} ms, ` +
-            `slowest ${firsts[9].toFixed(1)} ms of 10 loads`);
+for (const [name, , firsts] of sites) {
+  firsts.sort((a, b) => a - b);
+  console.log(`first screen after opening (${name}): median ` +
+              `${((firsts[4] + firsts[5]) / 2).toFixed(1)} ms, slowest ${firsts[9].toFixed(1)} ms ` +
+              'of 10 loads');
+}
+if (other) await new Promise((done) => other.close(done));
 
 async function idle(page, what) {
   const cdp = await page.context().newCDPSession(page);

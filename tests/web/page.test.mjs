@@ -359,3 +359,73 @@ describe('the game in a web page', { skip: skip ?? false }, () => {
     await page.close();
   });
 });
+
+// The screen's last column and row are painted whole at every size and ratio: the canvas's
+// device pixels and the part of the frame drawn on them agree, so the rim of the border reaches
+// the edge in the border's colour, with no darker line of a partly painted pixel.
+describe('the edges of the screen', { skip: skip ?? false }, () => {
+  let session;
+  before(async () => { session = await openBrowser(); });
+  after(async () => { if (session) await session.close(); });
+
+  const kSizes = [
+    // width, height, device pixel ratio, touch
+    [1024, 762, 1, false], [1000, 1400, 1, false], [1280, 800, 1.25, false],
+    [1366, 700, 1.5, false], [844, 390, 3, true], [915, 412, 2.625, true], [640, 360, 1.5, true],
+    [768, 1024, 2, true],
+  ];
+  for (const [width, height, ratio, touch] of kSizes) {
+    test(`at ${width} x ${height}, ratio ${ratio}${touch ? ', touch' : ''}`, async () => {
+      const context = await session.browser.newContext({
+        viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch,
+      });
+      // Every drawing on the screen's canvas: its source within the picture it is taken from,
+      // its place within the canvas (a source past the picture's edge would be clipped, and the
+      // place shrunk with it, by the canvas rules).
+      await context.addInitScript(() => {
+        window.overshoots = [];
+        const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+        CanvasRenderingContext2D.prototype.drawImage = function draw(image, ...rest) {
+          if (this.canvas.id === 'display' && rest.length === 8) {
+            const [sx, sy, sw, sh, dx, dy, dw, dh] = rest;
+            if (sx < 0 || sy < 0 || sx + sw > image.width || sy + sh > image.height ||
+                dx < 0 || dy < 0 || dx + dw > this.canvas.width || dy + dh > this.canvas.height) {
+              window.overshoots.push([image.width, image.height, this.canvas.width,
+                                      this.canvas.height, ...rest]);
+            }
+          }
+          return drawImage.call(this, image, ...rest);
+        };
+      });
+      const page = await context.newPage();
+      await page.goto(session.url);
+      await waitForText(page, 'Do You Have A Color Monitor');
+      await page.keyboard.press('y');  // the blue border
+      await waitForText(page, 'How many will be playing');
+      const edges = await page.evaluate(async () => {
+        await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+        const canvas = document.getElementById('display');
+        const context = canvas.getContext('2d');
+        const w = canvas.width;
+        const h = canvas.height;
+        const pixels = (x, y, pw, ph) => Array.from(context.getImageData(x, y, pw, ph).data);
+        return {
+          w, h, border: window.zorbley.border, right: pixels(w - 1, 0, 1, h),
+          bottom: pixels(0, h - 1, w, 1), left: pixels(0, 0, 1, h), top: pixels(0, 0, w, 1),
+        };
+      });
+      assert.deepEqual(await page.evaluate(() => window.overshoots), []);
+      const want = [edges.border >> 16, (edges.border >> 8) & 255, edges.border & 255];
+      assert.notDeepEqual(want, [0, 0, 0]);
+      for (const side of ['right', 'bottom', 'left', 'top']) {
+        const data = edges[side];
+        for (let i = 0; i < data.length; i += 4) {
+          const got = data.slice(i, i + 3);
+          assert.ok(got.every((v, c) => Math.abs(v - want[c]) <= 2),
+                    `${side} edge, pixel ${i / 4} of ${edges.w} x ${edges.h}: ${got} not ${want}`);
+        }
+      }
+      await context.close();
+    });
+  }
+});

@@ -16,6 +16,8 @@ if (skip) {
 mkdirSync(folder, { recursive: true });
 const sizes = [
   ['phone-landscape', { width: 844, height: 390 }, 3, true],
+  ['small-phone-landscape', { width: 640, height: 360 }, 2, true],
+  ['too-small-phone', { width: 568, height: 320 }, 2, true],
   ['phone-portrait', { width: 390, height: 844 }, 3, true],
   ['tablet-portrait', { width: 768, height: 1024 }, 2, true],
   ['tablet-landscape', { width: 1024, height: 768 }, 2, true],

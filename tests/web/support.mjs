@@ -28,9 +28,15 @@ export function loadPlaywright() {
   }
 }
 
+// axe-core's script, to run in a page.
+export const axePath = join(
+    process.env.ZORBLEY_NODE_MODULES || join(root, 'build/web/node/node_modules'),
+    'axe-core/axe.min.js');
+
 export function missingBrowser() {
   if (!existsSync(chromiumPath)) return `no Chromium at ${chromiumPath}`;
   if (!loadPlaywright()) return 'playwright-core is not installed (tests/web/run.sh installs it)';
+  if (!existsSync(axePath)) return 'axe-core is not installed (tests/web/run.sh installs it)';
   return missingSite();
 }
 
