@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
+#include "drills/levels.h"
 #include "platform/headless/headless.h"
 #include "tests/drills/drill_fixture.h"
 
@@ -129,6 +130,18 @@ TEST(DivisionLevels, LowerCaseLettersChooseTheSameRows) {
     const std::string lower = letter(static_cast<char>(*c - 'A' + 'a'));
     EXPECT_EQ(&divisionLevel(upper), &divisionLevel(lower)) << upper;
     EXPECT_EQ(&divisionLevel(upper), &DivisionLevels[static_cast<std::size_t>(*c - 'A')]);
+  }
+}
+
+// Only A to L reach a search through the level menu; any other text must still not throw (the
+// game never does), and reads as level A, as it does for the other drills' tables.
+TEST(DivisionLevels, AnyOtherTextReadsAsLevelA) {
+  for (const char* text : {"", "M", "m", "@", "`", "AB", "L ", "\xE9"}) {
+    SCOPED_TRACE(text);
+    const DivisionLevel* level = nullptr;
+    EXPECT_NO_THROW(level = &divisionLevel(text));
+    EXPECT_EQ(level, &DivisionLevels[0]);
+    EXPECT_EQ(&levelRow(AdditionLevels, text), &AdditionLevels[0]);
   }
 }
 
