@@ -222,11 +222,12 @@ TEST(DivisionSearch, ShowsEveryCountInTurnAndBeepsOncePerAttempt) {
     EXPECT_EQ(run.shown, expected.shown);
     ASSERT_FALSE(run.rows.empty());
     EXPECT_EQ(run.shown.front(), 1);
+    ASSERT_EQ(run.rows.size(), expected.shown.size());
     for (std::size_t i = 0; i < run.rows.size(); ++i) {
       // The caption from column 17, the figure's digits from column 61.
       char line[80];
       std::snprintf(line, sizeof line, "%16sNumber of computations for this question =  %.0f", "",
-                    run.shown[i]);
+                    expected.shown[i]);
       std::string want = line;
       want.resize(70, ' ');
       ASSERT_EQ(run.rows[i], want) << i;

@@ -37,8 +37,9 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   EXPECT_NEAR(secondsOf(s.solo.totalTime), 9, 3 * kTick);
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  2  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  66.7 percentile"));
-  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
-                                                             secondsOf(s.solo.totalTime))));
+  // 2, 3 and 4 seconds are 36.4, 54.6 and 72.8 ticks; from where each question showed they count
+  // 37 + 55 + 73 = 165 ticks of 65536 / 1193180 s: 9.0627 s.
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, "Your total time is    9.06 seconds"));
   EXPECT_EQ(trimmedRow(h, 19), atColumn(29, "PRESS ENTER TO CONTINUE"));
   // Two chirp phrases per question.
   EXPECT_EQ(notesAt(2500), 6u);
@@ -53,9 +54,8 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
 
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  33.3 percentile"));
-  EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is #####.## seconds",
-                                          secondsOf(game.session.solo.totalTime))));
+  // Three seconds of 18.2 ticks each, counted as 18 ticks each: 54 ticks, 2.966 s.
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, "Your total time is     2.97 seconds"));
 }
 
 TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
@@ -124,8 +124,20 @@ TEST_F(OnePlayerGame, AnyKeyLeavesTheRefusalPageForTheCountEntry) {
 }
 
 TEST_F(OnePlayerGame, LevelLettersInEitherCaseChooseTheirRow) {
-  const std::string levels = "ABCDEFGHIJKLabcdefghijkl";
-  for (char level : levels) {
+  // The first question of a game at each level in turn, from the seeded random source: the
+  // operands' digits are the level's (A one and one, B one and two, ..., L five and five), each
+  // number with its sign's blank before it and a blank after it, from column 36.
+  const std::vector<std::pair<char, std::string>> questions{
+      {'A', "7  +  4"},       {'B', "1  +  14"},       {'C', "2  +  463"},
+      {'D', "3  +  4894"},    {'E', "87  +  77"},      {'F', "23  +  933"},
+      {'G', "72  +  8449"},   {'H', "682  +  450"},    {'I', "937  +  1195"},
+      {'J', "8399  +  9213"}, {'K', "8941  +  96227"}, {'L', "91447  +  91466"},
+      {'a', "6  +  7"},       {'b', "9  +  94"},       {'c', "3  +  856"},
+      {'d', "8  +  4809"},    {'e', "88  +  61"},      {'f', "72  +  372"},
+      {'g', "65  +  3884"},   {'h', "269  +  551"},    {'i', "646  +  4791"},
+      {'j', "1940  +  7602"}, {'k', "9690  +  93072"}, {'l', "78829  +  85108"},
+  };
+  for (const auto& [level, question] : questions) {
     SCOPED_TRACE(std::string(1, level));
     game.session = Session{};
     onePlayer("Ann");
@@ -135,12 +147,7 @@ TEST_F(OnePlayerGame, LevelLettersInEitherCaseChooseTheirRow) {
 
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.levelLetter, std::string(1, level));
-    const Operands operands = nextOperands(level);
-    EXPECT_EQ(h.row(15), std::string(35, ' ') + h.io.formatNumber(operands.first) + " + " +
-                             h.io.formatNumber(operands.second) +
-                             std::string(80 - 35 - 3 - h.io.formatNumber(operands.first).size() -
-                                             h.io.formatNumber(operands.second).size(),
-                                         ' '));
+    EXPECT_EQ(h.row(15), padded(atColumn(37, question + " ")));
   }
 }
 
@@ -262,16 +269,15 @@ TEST_F(OnePlayerGame, PlainModeMakesNoColourChangeInTheMenu) {
 
 TEST_F(OnePlayerGame, QuestionScreen) {
   h.keys.type("A").line("3");
-  const Operands operands = nextOperands('A');
-  play();  // ends at the first answer entry
+  play();  // ends at the first answer entry: 7 + 4 from the seeded random source
 
   EXPECT_EQ(trimmedRow(h, 6), "");  // one player: no name line
   EXPECT_EQ(trimmedRow(h, 8), atColumn(24, "This is question number  1  of  3"));
   EXPECT_EQ(trimmedRow(h, 12), atColumn(31, "What is the SUM of:"));
   // One-digit operands: first at column 37, second at column 43.
-  EXPECT_EQ(h.row(15, 36, 2), h.io.numberText(operands.first));
+  EXPECT_EQ(h.row(15, 36, 2), " 7");
   EXPECT_EQ(h.row(15, 40, 1), "+");
-  EXPECT_EQ(h.row(15, 42, 2), h.io.numberText(operands.second));
+  EXPECT_EQ(h.row(15, 42, 2), " 4");
   EXPECT_EQ(trimmedRow(h, 17), atColumn(23, "Enter your answer and press ENTER"));
 }
 
@@ -338,9 +344,9 @@ TEST_F(OnePlayerGame, TenThousandSecondsOverflowTheFourPlaceTime) {
   play();
   const std::string line = h.row(15, 24, 40);
   EXPECT_EQ(line.substr(0, 20), "Your total time is %");
-  EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
-                                          secondsOf(game.session.solo.totalTime))));
+  // 10001 s is 182083.03 ticks: 182083 ticks are 10000.99858194070 s, printed whole after the
+  // "%" of a number too wide for its field.
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, "Your total time is %10000.9985819407  seconds"));
 }
 
 TEST_F(OnePlayerGame, OneGameSoundsChirpsRightTuneAndGameOverTune) {

@@ -201,14 +201,12 @@ TEST_F(PairGame, ResultsScreenShowsBothBlocksWithSixDecimals) {
   EXPECT_EQ(s.player1.percentile, 100);
   EXPECT_EQ(s.player2.percentile, 50);
   EXPECT_EQ(trimmedRow(h, 6), atColumn(20, "Ann, You got  2  out of a possible  2"));
-  EXPECT_EQ(trimmedRow(h, 8),
-            atColumn(20, h.io.formatUsing("Your total time is #####.###### seconds",
-                                          secondsOf(s.player1.totalTime))));
+  // Ann's one second twice and Bob's two and three, from where each question showed: 18 + 18 = 36
+  // ticks (1.977318 s) and 37 + 54 = 91 ticks (4.998220 s).
+  EXPECT_EQ(trimmedRow(h, 8), atColumn(20, "Your total time is     1.977318 seconds"));
   EXPECT_EQ(trimmedRow(h, 10), atColumn(28, "You rate 100.0 percentile"));
   EXPECT_EQ(trimmedRow(h, 14), atColumn(20, "Bob, You got  1  out of a possible  2"));
-  EXPECT_EQ(trimmedRow(h, 16),
-            atColumn(20, h.io.formatUsing("Your total time is #####.###### seconds",
-                                          secondsOf(s.player2.totalTime))));
+  EXPECT_EQ(trimmedRow(h, 16), atColumn(20, "Your total time is     4.998220 seconds"));
   EXPECT_EQ(trimmedRow(h, 18), atColumn(28, "You rate  50.0 percentile"));
   EXPECT_EQ(h.row(8, 44, 1), ".");  // five places, the point, six places
   EXPECT_EQ(h.row(8, 51, 8), " seconds");
