@@ -26,7 +26,7 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   answer('B', {true, 2});
   answer('B', {false, 3});
   answer('B', {true, 4});
-  play();  // the script ends at the report's key
+  playDrill();  // the script ends at the report's key
 
   ASSERT_TRUE(scriptEnded);
   const Session& s = game.session;
@@ -50,7 +50,7 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
   answer('A', {true, 1});
   answer('A', {false, 1});
   answer('A', {false, 1});
-  play();
+  playDrill();
 
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  33.3 percentile"));
@@ -61,7 +61,7 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
 TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
   h.keys.type("E").line("3");
   for (int i = 0; i < 3; ++i) answer('E', {true, 1.5});
-  play();
+  playDrill();
 
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  3  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate 100.0 percentile"));
@@ -75,7 +75,7 @@ TEST_P(CountLimits, AreAcceptedAndPlayedToTheEnd) {
   h.keys.type("A").line(std::to_string(count));
   for (int i = 0; i < count; ++i) answer('A', {true, 0});
   const auto started = std::chrono::steady_clock::now();
-  play();
+  playDrill();
   const auto took = std::chrono::steady_clock::now() - started;
 
   ASSERT_TRUE(scriptEnded);
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(OneAndOneHundred, CountLimits, ::testing::Values(1, 100
 
 TEST_F(OnePlayerGame, CountPromptRunsOnToRowFourteen) {
   h.keys.type("A").type("42");
-  play();
+  playDrill();
 
   EXPECT_EQ(trimmedRow(h, 12), atColumn(19, "How many questions do you want to answer?"));
   EXPECT_EQ(trimmedRow(h, 14), atColumn(24, "Enter a number and press  ENTER   42"));
@@ -104,7 +104,7 @@ TEST_F(OnePlayerGame, RefusedCountsShowTheRefusalPage) {
     game.session.questionCount = 0;
     h.keys.type("A").line(count);
     scriptEnded = false;
-    play();
+    playDrill();
 
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.questionCount, 0);
@@ -115,9 +115,31 @@ TEST_F(OnePlayerGame, RefusedCountsShowTheRefusalPage) {
   }
 }
 
+// The refused-count page of the three drills: same text, each drill's own key line.
+TEST(DrillCountEntry, RefusedCountPageOfEachDrill) {
+  struct Case {
+    const DrillRules* rules;
+    int column;
+    const char* keyLine;
+  };
+  for (const Case& c : std::vector<Case>{{&SubtractionRules, 28, "Press Enter to Continue"},
+                                         {&MultiplicationRules, 29, "PRESS ENTER TO CONTINUE"},
+                                         {&DivisionRules, 29, "PRESS ENTER TO CONTINUE"}}) {
+    SCOPED_TRACE(c.rules->letter);
+    GameRun run;
+    run.onePlayer("Ann");
+    run.h.keys.line("0");
+    EXPECT_THROW(askQuestionCount(run.game, *c.rules), headless::ScriptEnded);
+    const std::string refusal = "Lowest acceptable is 1 and highest acceptable is 100";
+    EXPECT_EQ(run.h.row(12), padded(std::string(13, ' ') + refusal));
+    EXPECT_EQ(run.h.row(18),
+              padded(std::string(static_cast<std::size_t>(c.column - 1), ' ') + c.keyLine));
+  }
+}
+
 TEST_F(OnePlayerGame, AnyKeyLeavesTheRefusalPageForTheCountEntry) {
   h.keys.type("A").line("101").type("x").line("2");
-  play();
+  playDrill();
 
   EXPECT_EQ(game.session.questionCount, 2);
   EXPECT_EQ(game.session.questionNumber, 1);  // waiting for the first answer
@@ -143,7 +165,7 @@ TEST_F(OnePlayerGame, LevelLettersInEitherCaseChooseTheirRow) {
     onePlayer("Ann");
     h.keys.type(std::string(1, level)).line("1");
     scriptEnded = false;
-    play();  // ends at the answer entry
+    playDrill();  // ends at the answer entry
 
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.levelLetter, std::string(1, level));
@@ -155,7 +177,7 @@ TEST_F(OnePlayerGame, MOrMLeavesForTheFullMainMenu) {
   for (const char* key : {"M", "m"}) {
     SCOPED_TRACE(key);
     h.keys.type(key);
-    const Screen next = play();
+    const Screen next = playDrill();
 
     EXPECT_EQ(next.run, runMainMenu);
     EXPECT_EQ(next.entry, MenuEntry::Full);
@@ -165,13 +187,13 @@ TEST_F(OnePlayerGame, MOrMLeavesForTheFullMainMenu) {
 
 TEST_F(OnePlayerGame, OtherKeysRedrawTheLevelMenuWithoutItsHeading) {
   h.keys.type("N");
-  play();
+  playDrill();
   EXPECT_EQ(trimmedRow(h, 2), "");
   EXPECT_EQ(trimmedRow(h, 4), atColumn(30, "Here are your Choices"));
 
   for (Key key : {keys::character('0'), keys::kEnter, keys::character('N')}) h.keys.press(key);
   h.keys.type("M");
-  EXPECT_EQ(play().run, runMainMenu);
+  EXPECT_EQ(playDrill().run, runMainMenu);
 }
 
 // The keys next to the valid ranges: "@" and "`" just below A and a, N and n just above the M
@@ -181,7 +203,7 @@ TEST_F(OnePlayerGame, KeysBesideTheLevelLettersAreRefused) {
     SCOPED_TRACE(key);
     scriptEnded = false;
     h.keys.type(key);
-    EXPECT_EQ(play().run, nullptr);
+    EXPECT_EQ(playDrill().run, nullptr);
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.levelLetter, key);
     EXPECT_EQ(trimmedRow(h, 2), "");
@@ -190,7 +212,7 @@ TEST_F(OnePlayerGame, KeysBesideTheLevelLettersAreRefused) {
     EXPECT_EQ(game.session.questionCount, 0);
   }
   h.keys.type("m");
-  EXPECT_EQ(play().run, runMainMenu);
+  EXPECT_EQ(playDrill().run, runMainMenu);
 }
 
 // The tune each answer plays, after the question's chirp, in notes of 32 units a tick.
@@ -211,7 +233,7 @@ TEST_P(AnswerTunes, RightAndWrongAnswersPlayTheirOwnTune) {
   if (c.players == 2) twoPlayers("Ann", "Bob");
   h.keys.type("A").line("1");
   for (int turn = 0; turn < c.players; ++turn) answer('A', {c.right, 1});
-  play();
+  playDrill();
 
   const std::size_t chirp = c.players == 2 ? 80 : 40;
   const Notes& tune = c.right ? rightTune : wrongTune;
@@ -240,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, AnswerTunes,
                          });
 
 TEST_F(OnePlayerGame, LevelMenuLayoutAndColours) {
-  play();  // waits for the level key
+  playDrill();  // waits for the level key
 
   EXPECT_EQ(trimmedRow(h, 2),
             atColumn(10, "Ann, I need to know how easy or hard you want your questions!"));
@@ -263,13 +285,13 @@ TEST_F(OnePlayerGame, LevelMenuLayoutAndColours) {
 
 TEST_F(OnePlayerGame, PlainModeMakesNoColourChangeInTheMenu) {
   onePlayer("Ann", "N");
-  play();
+  playDrill();
   for (int r : {2, 4, 6, 18, 20}) EXPECT_EQ(h.attributeAt(r, 30), 7) << "row " << r;
 }
 
 TEST_F(OnePlayerGame, QuestionScreen) {
   h.keys.type("A").line("3");
-  play();  // ends at the first answer entry: 7 + 4 from the seeded random source
+  playDrill();  // ends at the first answer entry: 7 + 4 from the seeded random source
 
   EXPECT_EQ(trimmedRow(h, 6), "");  // one player: no name line
   EXPECT_EQ(trimmedRow(h, 8), atColumn(24, "This is question number  1  of  3"));
@@ -285,7 +307,7 @@ TEST_F(OnePlayerGame, AnswerTimeRunsFromTheQuestionOnTheScreenToEnter) {
   h.keys.type("A").line("2");
   answer('A', {true, 2.5});
   answer('A', {true, 0});  // typed at once: the answer took no time
-  play();
+  playDrill();
   // The first answer's time alone: the second took none.
   EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 2.5, kTick);
   EXPECT_EQ(game.session.lastAnswerTime, 0);
@@ -295,7 +317,7 @@ TEST_F(OnePlayerGame, AnswerTimesStayRightAcrossMidnight) {
   h.clock.setTicksSinceMidnight(kTicksPerDay - 10);
   h.keys.type("A").line("1");
   answer('A', {true, 3});
-  play();
+  playDrill();
   EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 3, kTick);
 }
 
@@ -305,7 +327,7 @@ TEST_F(OnePlayerGame, TextAnswersReadAsTheirLeadingNumber) {
   h.keys.line(std::to_string(static_cast<int>(first.first + first.second)) + "abc");
   nextOperands('A');
   h.keys.line("");  // reads as 0: wrong
-  play();
+  playDrill();
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  2 ");
 }
 
@@ -315,7 +337,7 @@ TEST_F(OnePlayerGame, KeysTypedDuringThePauseAreReadByTheNextEntry) {
   const Operands second = nextOperands('A');
   // Typed three seconds into the pause after the first answer.
   h.keys.pause(3).line(std::to_string(static_cast<int>(second.first + second.second)));
-  play();
+  playDrill();
 
   EXPECT_EQ(game.session.solo.correct, 1);
   EXPECT_EQ(game.session.lastAnswerTime, 0);  // the answer was waiting when the question came
@@ -325,7 +347,7 @@ TEST_F(OnePlayerGame, ReportZeroesTheTalliesAndShowsTheLevelMenuAgain) {
   h.keys.type("A").line("1");
   answer('A', {true, 2});
   h.keys.press(keys::kEnter);
-  play();  // back at the level menu, waiting for its key
+  playDrill();  // back at the level menu, waiting for its key
 
   const Session& s = game.session;
   EXPECT_EQ(s.questionNumber, 0);
@@ -341,7 +363,7 @@ TEST_F(OnePlayerGame, ReportZeroesTheTalliesAndShowsTheLevelMenuAgain) {
 TEST_F(OnePlayerGame, TenThousandSecondsOverflowTheFourPlaceTime) {
   h.keys.type("A").line("1");
   answer('A', {true, 10001});
-  play();
+  playDrill();
   const std::string line = h.row(15, 24, 40);
   EXPECT_EQ(line.substr(0, 20), "Your total time is %");
   // 10001 s is 182083.03 ticks: 182083 ticks are 10000.99858194070 s, printed whole after the
@@ -352,7 +374,7 @@ TEST_F(OnePlayerGame, TenThousandSecondsOverflowTheFourPlaceTime) {
 TEST_F(OnePlayerGame, OneGameSoundsChirpsRightTuneAndGameOverTune) {
   h.keys.type("A").line("1");
   answer('A', {true, 1});
-  play();
+  playDrill();
 
   std::vector<int> expected;
   for (int phrase = 0; phrase < 2; ++phrase) {
