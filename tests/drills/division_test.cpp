@@ -16,6 +16,7 @@
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
 #include "tests/drills/drill_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace zorbley {
 namespace {
@@ -272,6 +273,7 @@ TEST(DivisionSearch, AtLevelsAToHTheCountClimbsOnePerBeepAndTwoForALevelEPairThe
 }
 
 TEST(DivisionSearch, APrimeDividendAtLevelIIsGivenUpAfterThirtyFiveDivisorsForSeventyTwo) {
+  const test::Deadline deadline;
   // Find a time of day whose reseed makes a prime the first dividend.
   std::int64_t tick = 1000;
   for (;; ++tick) {
@@ -422,6 +424,7 @@ TEST(DivisionDrill, ATwoPlayerTurnSearchesFirstThenNamesThePlayer) {
 }
 
 TEST(DivisionDrill, ALevelLGameOfThreeQuestionsFinishes) {
+  const test::Deadline deadline;
   GameRun run;
   run.onePlayer("Ann");
   run.h.clock.setTicksSinceMidnight(600000);
@@ -441,6 +444,7 @@ TEST(DivisionDrill, ALevelLGameOfThreeQuestionsFinishes) {
 // Level L on 1,000 times of day: how many attempts (beeps) and how much virtual time a search
 // takes. Every search must end with the counters at 0; the averages are printed.
 TEST(DivisionSearch, LevelLSearchesOnAThousandSeeds) {
+  const test::Deadline deadline;
   constexpr int kSearches = 1000;
   double attempts = 0;
   double seconds = 0;

@@ -11,6 +11,7 @@
 #include "console/colours.h"
 #include "drills/tunes.h"
 #include "tests/drills/drill_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace zorbley::test {
 namespace {
@@ -71,6 +72,7 @@ TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
 class CountLimits : public DrillGame, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CountLimits, AreAcceptedAndPlayedToTheEnd) {
+  const Deadline deadline;
   const int count = GetParam();
   h.keys.type("A").line(std::to_string(count));
   for (int i = 0; i < count; ++i) answer('A', {true, 0});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
+#include "tests/support/deadline.h"
 #include "tests/support/game_run.h"
 
 namespace zorbley {
@@ -70,6 +71,7 @@ Screen againScreen(Game& game, const Screen& self) {
 }
 
 TEST(RunScreens, AHundredThousandHandOversRunAtOneDepth) {
+  const test::Deadline deadline;
   GameRun run;
   run.from(Screen{againScreen});
   EXPECT_EQ(run.game.session.questionNumber, kHandOvers);

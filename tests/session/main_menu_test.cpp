@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
+#include "tests/support/deadline.h"
 #include "tests/support/game_run.h"
 
 namespace zorbley {
@@ -194,6 +195,7 @@ TEST(MainMenu, EndTheSessionInPlainModeLeavesTheScreenClear) {
 }
 
 TEST(MainMenu, EndTheSessionLetsQueuedNotesFinish) {
+  const test::Deadline deadline;
   GameRun run;
   run.keys().type("Y").line("1").line("Ann").type("E");
   run.h.io.sound(440, 18.2);  // one second, queued before the game starts
@@ -206,6 +208,7 @@ TEST(MainMenu, EndTheSessionLetsQueuedNotesFinish) {
 }
 
 TEST(MainMenu, PlayGameRunsFromStartUpToTheEnd) {
+  const test::Deadline deadline;
   headless::Headless h;
   h.keys.type("y").line("1").line("Ann").type("xqE");
   playGame(h.io);
