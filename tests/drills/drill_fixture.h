@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A drill game on the headless platform: a seeded random source, so the questions are known in
-// advance, and helpers that script the answers and run the drill's screens.
+// The drills' fixtures: a GameRun (tests/support/game_run.h) with a seeded random source, so the
+// questions are known in advance, and helpers that script the answers and run the drill's
+// screens; DrillGame for one player, PairGame for two.
 #pragma once
 
 #include <gtest/gtest.h>
