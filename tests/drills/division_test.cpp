@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -444,7 +445,8 @@ TEST(DivisionDrill, ALevelLGameOfThreeQuestionsFinishes) {
 // Level L on 1,000 times of day: how many attempts (beeps) and how much virtual time a search
 // takes. Every search must end with the counters at 0; the averages are printed.
 TEST(DivisionSearch, LevelLSearchesOnAThousandSeeds) {
-  const test::Deadline deadline;
+  // A thousand searches take some 4 s under the sanitizers; one that never ends, for ever.
+  const test::Deadline deadline(std::chrono::seconds(30));
   constexpr int kSearches = 1000;
   double attempts = 0;
   double seconds = 0;
