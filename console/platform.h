@@ -12,7 +12,7 @@
 
 namespace zorbley {
 
-// Monotonic time in periods of the 1193182 Hz timer (see speaker.h).
+// Monotonic time in periods of the 1193182 Hz timer (see timer.h).
 using Instant = std::int64_t;
 
 // Shows the console's cells, border colour and cursor.

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "console/letters.h"
 #include "console/number_format.h"
 #include "drills/drill_engine.h"
+#include "drills/levels.h"
 #include "drills/tunes.h"
 
 namespace zorbley {
@@ -107,8 +107,8 @@ const std::array<DivisionLevel, 12> DivisionLevels{{
 }};
 
 const DivisionLevel& divisionLevel(std::string_view levelLetter) {
-  const char letter = upperCase(levelLetter.at(0));
-  return DivisionLevels.at(static_cast<std::size_t>(letter - 'A'));
+  // As levelRow: the level menu lets only A to L through, and anything else reads as level A.
+  return DivisionLevels[levelIndex(std::string(levelLetter)).value_or(0)];
 }
 
 void showThinkingScreen(Services& io) {

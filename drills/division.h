@@ -30,7 +30,7 @@ struct DivisionLevel {
 
 extern const std::array<DivisionLevel, 12> DivisionLevels;
 
-// The row of `DivisionLevels` for a level letter, either case.
+// The row of `DivisionLevels` for a level letter, either case (level A for any other text).
 const DivisionLevel& divisionLevel(std::string_view levelLetter);
 
 // Divisors drawn for one dividend at levels I to L before it is given up; the next draw is

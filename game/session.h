@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/letters.h"
 #include "console/timer.h"
 
 namespace zorbley {
@@ -12,6 +13,11 @@ namespace zorbley {
 // they were summed; secondsOf turns a count into the seconds shown and compared.
 inline double secondsOf(double ticks) { return ticks * kSecondsPerTick; }
 
+// Every count, total and answer here is a double, as is every number the game reads, works out
+// and prints. What a player types reaches the comparisons as typed: a count of 2.5 or 1e10 is
+// refused, never rounded or wrapped into one that is accepted, and an answer of 2.5 is wrong
+// where 2 is right. A rating is `correct * (100 / count)` in fractions (100 / 3 is 33.33...,
+// where ints would give 33). Keep them doubles.
 struct PlayerTotals {
   double correct = 0;
   double totalTime = 0;  // clock ticks: the sum of the answer times
@@ -37,9 +43,9 @@ struct Session {
   PlayerTotals player2;
 
   // Colour mode: the colour answer was Y or y.
-  bool colourMode() const { return colourKey == "Y" || colourKey == "y"; }
+  bool colourMode() const { return isLetterKey(colourKey, 'Y'); }
   // The main menu's choice lines are highlighted unless the answer was N or n.
-  bool menuHighlighting() const { return colourKey != "N" && colourKey != "n"; }
+  bool menuHighlighting() const { return !isLetterKey(colourKey, 'N'); }
 
   void zeroGameTotals() {
     zeroPairTotals();

@@ -2,6 +2,7 @@
 // The License choice: two pages of legal information, then the registration form on request.
 #include <string>
 
+#include "console/letters.h"
 #include "game/screens.h"
 #include "info/page.h"
 
@@ -101,7 +102,7 @@ Screen showLegalPages(Game& game, const Screen&) {
   writeLines(io, kOmbudsman);
   io.offerChoices("VP", true);
   const std::string key = io.readKeys(1);
-  if (key == "V" || key == "v") {
+  if (isLetterKey(key, 'V')) {
     io.clearScreen();
     writeLines(io, kRegistrationForm);
     io.readKeys(1);

@@ -12,6 +12,7 @@
 
 #include "game/screens.h"
 #include "platform/headless/headless.h"
+#include "tests/support/deadline.h"
 
 namespace zorbley {
 namespace {
@@ -123,6 +124,7 @@ class PauseWatch final : public Display {
 class ClockFaults : public ::testing::TestWithParam<ClockFault> {};
 
 TEST_P(ClockFaults, AnswerTimesAndPausesRunOnTheMonotonicClock) {
+  const test::Deadline deadline;
   const ClockFault& fault = GetParam();
   constexpr int kQuestions = 3;
   headless::VirtualClock clock;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,14 +14,17 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
+#include "drills/levels.h"
 #include "platform/headless/headless.h"
 #include "tests/drills/drill_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace zorbley {
 namespace {
 
 using headless::Headless;
 using headless::ScriptEnded;
+using test::GameRun;
 
 constexpr const char* kLevels = "ABCDEFGHIJKL";
 constexpr std::uint32_t kBeepUnits = 29;  // 0.9 tick
@@ -132,6 +136,18 @@ TEST(DivisionLevels, LowerCaseLettersChooseTheSameRows) {
   }
 }
 
+// Only A to L reach a search through the level menu; any other text must still not throw (the
+// game never does), and reads as level A, as it does for the other drills' tables.
+TEST(DivisionLevels, AnyOtherTextReadsAsLevelA) {
+  for (const char* text : {"", "M", "m", "@", "`", "AB", "L ", "\xE9"}) {
+    SCOPED_TRACE(text);
+    const DivisionLevel* level = nullptr;
+    EXPECT_NO_THROW(level = &divisionLevel(text));
+    EXPECT_EQ(level, &DivisionLevels[0]);
+    EXPECT_EQ(&levelRow(AdditionLevels, text), &AdditionLevels[0]);
+  }
+}
+
 // Many questions per level through the drill's own operand step: ranges, whole quotients and
 // the small levels' exact sets.
 TEST(DivisionQuestions, EveryLevelAsksOnlyEvenDivisionsWithinItsRanges) {
@@ -209,11 +225,12 @@ TEST(DivisionSearch, ShowsEveryCountInTurnAndBeepsOncePerAttempt) {
     EXPECT_EQ(run.shown, expected.shown);
     ASSERT_FALSE(run.rows.empty());
     EXPECT_EQ(run.shown.front(), 1);
+    ASSERT_EQ(run.rows.size(), expected.shown.size());
     for (std::size_t i = 0; i < run.rows.size(); ++i) {
       // The caption from column 17, the figure's digits from column 61.
       char line[80];
       std::snprintf(line, sizeof line, "%16sNumber of computations for this question =  %.0f", "",
-                    run.shown[i]);
+                    expected.shown[i]);
       std::string want = line;
       want.resize(70, ' ');
       ASSERT_EQ(run.rows[i], want) << i;
@@ -257,6 +274,7 @@ TEST(DivisionSearch, AtLevelsAToHTheCountClimbsOnePerBeepAndTwoForALevelEPairThe
 }
 
 TEST(DivisionSearch, APrimeDividendAtLevelIIsGivenUpAfterThirtyFiveDivisorsForSeventyTwo) {
+  const test::Deadline deadline;
   // Find a time of day whose reseed makes a prime the first dividend.
   std::int64_t tick = 1000;
   for (;; ++tick) {
@@ -324,9 +342,9 @@ TEST(DivisionSearch, AQuestionFoundAtOnceStillShowsTheThinkingScreenAndOneBeep) 
 
 // The rows of the division level menu: one row lower than the other drills.
 TEST(DivisionDrill, LevelMenuStandsOneRowLower) {
-  Headless h;
-  Game game = test::oneAnn(h);
-  EXPECT_THROW(chooseLevel(game, DivisionRules), ScriptEnded);
+  GameRun run;
+  run.onePlayer("Ann");
+  EXPECT_THROW(chooseLevel(run.game, DivisionRules), ScriptEnded);
   const std::vector<std::string> fixture{
       "",
       "         Ann, I need to know how easy or hard you want your questions!",
@@ -353,56 +371,52 @@ TEST(DivisionDrill, LevelMenuStandsOneRowLower) {
   for (std::size_t r = 0; r < fixture.size(); ++r) {
     std::string expected = fixture[r];
     expected.resize(80, ' ');
-    EXPECT_EQ(h.row(static_cast<int>(r) + 1), expected) << "row " << r + 1;
+    EXPECT_EQ(run.h.row(static_cast<int>(r) + 1), expected) << "row " << r + 1;
   }
 }
 
 TEST(DivisionDrill, QuestionScreenShowsTheDivisionSignBetweenTheNumbers) {
-  Headless h;
-  Game game = test::oneAnn(h);
-  game.session.levelLetter = "b";
-  game.session.questionCount = 5;
-  h.io.randomize(8);
-  RandomSource replay = h.io.random();
+  GameRun run;
+  run.onePlayer("Ann");
+  run.game.session.levelLetter = "b";
+  run.game.session.questionCount = 5;
+  run.h.io.randomize(8);
+  RandomSource replay = run.h.io.random();
   const ExpectedSearch expected = expectSearch(replay, divisionLevel("B"));
-  EXPECT_THROW(askQuestion(game, DivisionRules), ScriptEnded);
+  EXPECT_THROW(askQuestion(run.game, DivisionRules), ScriptEnded);
 
-  EXPECT_EQ(h.row(8, 24, 34), "This is question number  1  of  5 ");
-  EXPECT_EQ(h.row(12, 29, 24), "What is the QUOTIENT of:");
+  EXPECT_EQ(run.h.row(8, 24, 34), "This is question number  1  of  5 ");
+  EXPECT_EQ(run.h.row(12, 29, 24), "What is the QUOTIENT of:");
   char line[81];
   std::snprintf(line, sizeof line, "%35s %.0f  \xF6  %.0f ", "", expected.dividend,
                 expected.divisor);
   std::string want = line;
   want.resize(80, ' ');
-  EXPECT_EQ(h.row(15), want);
+  EXPECT_EQ(run.h.row(15), want);
   // Two-digit dividend in columns 37 and 38, the sign in column 41, a one-digit divisor in 44.
   EXPECT_GE(expected.dividend, 10);
-  EXPECT_EQ(h.io.console().at(15, 41).glyph, 246);
-  EXPECT_EQ(h.row(15, 37, 8), want.substr(36, 8));
-  EXPECT_EQ(h.row(15, 44, 1), std::string(1, static_cast<char>('0' + expected.divisor)));
+  EXPECT_EQ(run.h.io.console().at(15, 41).glyph, 246);
+  EXPECT_EQ(run.h.row(15, 37, 8), want.substr(36, 8));
+  EXPECT_EQ(run.h.row(15, 44, 1), std::string(1, static_cast<char>('0' + expected.divisor)));
   // The thinking screen's count is not on the question screen.
-  EXPECT_EQ(h.row(15, 61, 10), std::string(10, ' '));
+  EXPECT_EQ(run.h.row(15, 61, 10), std::string(10, ' '));
 }
 
 TEST(DivisionDrill, ATwoPlayerTurnSearchesFirstThenNamesThePlayer) {
-  Headless h;
-  Game game{h.io, {}};
-  game.session.colourKey = "Y";
-  game.session.playerCount = 2;
-  game.session.player1Name = "Ann";
-  game.session.player2Name = "Bob";
-  game.session.levelLetter = "C";
-  game.session.questionCount = 2;
-  h.io.randomize(6);
-  RandomSource replay = h.io.random();
+  GameRun run;
+  run.twoPlayers("Ann", "Bob");
+  run.game.session.levelLetter = "C";
+  run.game.session.questionCount = 2;
+  run.h.io.randomize(6);
+  RandomSource replay = run.h.io.random();
   const ExpectedSearch expected = expectSearch(replay, divisionLevel("C"));
-  EXPECT_THROW(askQuestion(game, DivisionRules), ScriptEnded);
-  EXPECT_EQ(game.session.currentPlayer, 1);
-  EXPECT_EQ(h.row(6, 24, 4), "Ann ");
-  EXPECT_EQ(h.row(12, 29, 24), "What is the QUOTIENT of:");
-  EXPECT_EQ(h.row(15, 1, 60).find("Number of computations"), std::string::npos);
+  EXPECT_THROW(askQuestion(run.game, DivisionRules), ScriptEnded);
+  EXPECT_EQ(run.game.session.currentPlayer, 1);
+  EXPECT_EQ(run.h.row(6, 24, 4), "Ann ");
+  EXPECT_EQ(run.h.row(12, 29, 24), "What is the QUOTIENT of:");
+  EXPECT_EQ(run.h.row(15, 1, 60).find("Number of computations"), std::string::npos);
   // The search's beeps sound first, then the four-phrase chirp of the turn.
-  const auto& notes = drainedNotes(h);
+  const auto& notes = drainedNotes(run.h);
   ASSERT_EQ(notes.size(), expected.pitches.size() + 80);
   for (std::size_t i = 0; i < expected.pitches.size(); ++i) {
     EXPECT_EQ(notes[i].frequency, expected.pitches[i]) << i;
@@ -411,24 +425,28 @@ TEST(DivisionDrill, ATwoPlayerTurnSearchesFirstThenNamesThePlayer) {
 }
 
 TEST(DivisionDrill, ALevelLGameOfThreeQuestionsFinishes) {
-  Headless h;
-  Game game = test::oneAnn(h);
-  h.clock.setTicksSinceMidnight(600000);
-  h.keys.type("L").line("3");
-  for (int i = 0; i < 3; ++i) h.keys.think(2).line("12345");
-  h.keys.think(1).press(keys::kEnter);  // the report's key
-  EXPECT_THROW(runScreens(game, Screen{runDrill, MenuEntry::Full, &DivisionRules}), ScriptEnded);
+  const test::Deadline deadline;
+  GameRun run;
+  run.onePlayer("Ann");
+  run.h.clock.setTicksSinceMidnight(600000);
+  run.h.keys.type("L").line("3");
+  for (int i = 0; i < 3; ++i) run.h.keys.think(2).line("12345");
+  run.h.keys.think(1).press(keys::kEnter);  // the report's key
+  EXPECT_THROW(runScreens(run.game, Screen{runDrill, MenuEntry::Full, &DivisionRules}),
+               ScriptEnded);
   // Back at the division level menu for a new game, the tallies zeroed.
-  EXPECT_EQ(h.row(7, 2, 10), "(A)  Divid");
-  EXPECT_EQ(game.session.questionNumber, 0);
-  EXPECT_EQ(game.session.drillLetter, "D");
-  EXPECT_TRUE(h.keys.exhausted());
-  EXPECT_LT(h.clock.now(), 600 * kTimerHz);  // well inside ten virtual minutes
+  EXPECT_EQ(run.h.row(7, 2, 10), "(A)  Divid");
+  EXPECT_EQ(run.game.session.questionNumber, 0);
+  EXPECT_EQ(run.game.session.drillLetter, "D");
+  EXPECT_TRUE(run.h.keys.exhausted());
+  EXPECT_LT(run.h.clock.now(), 600 * kTimerHz);  // well inside ten virtual minutes
 }
 
 // Level L on 1,000 times of day: how many attempts (beeps) and how much virtual time a search
 // takes. Every search must end with the counters at 0; the averages are printed.
 TEST(DivisionSearch, LevelLSearchesOnAThousandSeeds) {
+  // A thousand searches take some 4 s under the sanitizers; one that never ends, for ever.
+  const test::Deadline deadline(std::chrono::seconds(30));
   constexpr int kSearches = 1000;
   double attempts = 0;
   double seconds = 0;

@@ -11,6 +11,7 @@
 #include "console/colours.h"
 #include "drills/tunes.h"
 #include "tests/drills/drill_fixture.h"
+#include "tests/support/deadline.h"
 
 namespace zorbley::test {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   answer('B', {true, 2});
   answer('B', {false, 3});
   answer('B', {true, 4});
-  play();  // the script ends at the report's key
+  playDrill();  // the script ends at the report's key
 
   ASSERT_TRUE(scriptEnded);
   const Session& s = game.session;
@@ -37,8 +38,9 @@ TEST_F(OnePlayerGame, RightWrongRightReportsTwoOfThreeInUpperCase) {
   EXPECT_NEAR(secondsOf(s.solo.totalTime), 9, 3 * kTick);
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  2  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  66.7 percentile"));
-  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
-                                                             secondsOf(s.solo.totalTime))));
+  // 2, 3 and 4 seconds are 36.4, 54.6 and 72.8 ticks; from where each question showed they count
+  // 37 + 55 + 73 = 165 ticks of 65536 / 1193180 s: 9.0627 s.
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, "Your total time is    9.06 seconds"));
   EXPECT_EQ(trimmedRow(h, 19), atColumn(29, "PRESS ENTER TO CONTINUE"));
   // Two chirp phrases per question.
   EXPECT_EQ(notesAt(2500), 6u);
@@ -49,19 +51,18 @@ TEST_F(OnePlayerGame, WrongLastAnswerKeepsLowerCaseAndFivePlaces) {
   answer('A', {true, 1});
   answer('A', {false, 1});
   answer('A', {false, 1});
-  play();
+  playDrill();
 
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate  33.3 percentile"));
-  EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is #####.## seconds",
-                                          secondsOf(game.session.solo.totalTime))));
+  // Three seconds of 18.2 ticks each, counted as 18 ticks each: 54 ticks, 2.966 s.
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, "Your total time is     2.97 seconds"));
 }
 
 TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
   h.keys.type("E").line("3");
   for (int i = 0; i < 3; ++i) answer('E', {true, 1.5});
-  play();
+  playDrill();
 
   EXPECT_EQ(h.row(9, 20, 38), "Ann, YOU GOT  3  OUT OF A POSSIBLE  3 ");
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate 100.0 percentile"));
@@ -71,11 +72,12 @@ TEST_F(OnePlayerGame, PerfectGameRatesOneHundred) {
 class CountLimits : public DrillGame, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CountLimits, AreAcceptedAndPlayedToTheEnd) {
+  const Deadline deadline;
   const int count = GetParam();
   h.keys.type("A").line(std::to_string(count));
   for (int i = 0; i < count; ++i) answer('A', {true, 0});
   const auto started = std::chrono::steady_clock::now();
-  play();
+  playDrill();
   const auto took = std::chrono::steady_clock::now() - started;
 
   ASSERT_TRUE(scriptEnded);
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(OneAndOneHundred, CountLimits, ::testing::Values(1, 100
 
 TEST_F(OnePlayerGame, CountPromptRunsOnToRowFourteen) {
   h.keys.type("A").type("42");
-  play();
+  playDrill();
 
   EXPECT_EQ(trimmedRow(h, 12), atColumn(19, "How many questions do you want to answer?"));
   EXPECT_EQ(trimmedRow(h, 14), atColumn(24, "Enter a number and press  ENTER   42"));
@@ -104,7 +106,7 @@ TEST_F(OnePlayerGame, RefusedCountsShowTheRefusalPage) {
     game.session.questionCount = 0;
     h.keys.type("A").line(count);
     scriptEnded = false;
-    play();
+    playDrill();
 
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.questionCount, 0);
@@ -115,32 +117,61 @@ TEST_F(OnePlayerGame, RefusedCountsShowTheRefusalPage) {
   }
 }
 
+// The refused-count page of the three drills: same text, each drill's own key line.
+TEST(DrillCountEntry, RefusedCountPageOfEachDrill) {
+  struct Case {
+    const DrillRules* rules;
+    int column;
+    const char* keyLine;
+  };
+  for (const Case& c : std::vector<Case>{{&SubtractionRules, 28, "Press Enter to Continue"},
+                                         {&MultiplicationRules, 29, "PRESS ENTER TO CONTINUE"},
+                                         {&DivisionRules, 29, "PRESS ENTER TO CONTINUE"}}) {
+    SCOPED_TRACE(c.rules->letter);
+    GameRun run;
+    run.onePlayer("Ann");
+    run.h.keys.line("0");
+    EXPECT_THROW(askQuestionCount(run.game, *c.rules), headless::ScriptEnded);
+    const std::string refusal = "Lowest acceptable is 1 and highest acceptable is 100";
+    EXPECT_EQ(run.h.row(12), padded(std::string(13, ' ') + refusal));
+    EXPECT_EQ(run.h.row(18),
+              padded(std::string(static_cast<std::size_t>(c.column - 1), ' ') + c.keyLine));
+  }
+}
+
 TEST_F(OnePlayerGame, AnyKeyLeavesTheRefusalPageForTheCountEntry) {
   h.keys.type("A").line("101").type("x").line("2");
-  play();
+  playDrill();
 
   EXPECT_EQ(game.session.questionCount, 2);
   EXPECT_EQ(game.session.questionNumber, 1);  // waiting for the first answer
 }
 
 TEST_F(OnePlayerGame, LevelLettersInEitherCaseChooseTheirRow) {
-  const std::string levels = "ABCDEFGHIJKLabcdefghijkl";
-  for (char level : levels) {
+  // The first question of a game at each level in turn, from the seeded random source: the
+  // operands' digits are the level's (A one and one, B one and two, ..., L five and five), each
+  // number with its sign's blank before it and a blank after it, from column 36.
+  const std::vector<std::pair<char, std::string>> questions{
+      {'A', "7  +  4"},       {'B', "1  +  14"},       {'C', "2  +  463"},
+      {'D', "3  +  4894"},    {'E', "87  +  77"},      {'F', "23  +  933"},
+      {'G', "72  +  8449"},   {'H', "682  +  450"},    {'I', "937  +  1195"},
+      {'J', "8399  +  9213"}, {'K', "8941  +  96227"}, {'L', "91447  +  91466"},
+      {'a', "6  +  7"},       {'b', "9  +  94"},       {'c', "3  +  856"},
+      {'d', "8  +  4809"},    {'e', "88  +  61"},      {'f', "72  +  372"},
+      {'g', "65  +  3884"},   {'h', "269  +  551"},    {'i', "646  +  4791"},
+      {'j', "1940  +  7602"}, {'k', "9690  +  93072"}, {'l', "78829  +  85108"},
+  };
+  for (const auto& [level, question] : questions) {
     SCOPED_TRACE(std::string(1, level));
     game.session = Session{};
     onePlayer("Ann");
     h.keys.type(std::string(1, level)).line("1");
     scriptEnded = false;
-    play();  // ends at the answer entry
+    playDrill();  // ends at the answer entry
 
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.levelLetter, std::string(1, level));
-    const Operands operands = nextOperands(level);
-    EXPECT_EQ(h.row(15), std::string(35, ' ') + h.io.formatNumber(operands.first) + " + " +
-                             h.io.formatNumber(operands.second) +
-                             std::string(80 - 35 - 3 - h.io.formatNumber(operands.first).size() -
-                                             h.io.formatNumber(operands.second).size(),
-                                         ' '));
+    EXPECT_EQ(h.row(15), padded(atColumn(37, question + " ")));
   }
 }
 
@@ -148,7 +179,7 @@ TEST_F(OnePlayerGame, MOrMLeavesForTheFullMainMenu) {
   for (const char* key : {"M", "m"}) {
     SCOPED_TRACE(key);
     h.keys.type(key);
-    const Screen next = play();
+    const Screen next = playDrill();
 
     EXPECT_EQ(next.run, runMainMenu);
     EXPECT_EQ(next.entry, MenuEntry::Full);
@@ -158,13 +189,13 @@ TEST_F(OnePlayerGame, MOrMLeavesForTheFullMainMenu) {
 
 TEST_F(OnePlayerGame, OtherKeysRedrawTheLevelMenuWithoutItsHeading) {
   h.keys.type("N");
-  play();
+  playDrill();
   EXPECT_EQ(trimmedRow(h, 2), "");
   EXPECT_EQ(trimmedRow(h, 4), atColumn(30, "Here are your Choices"));
 
   for (Key key : {keys::character('0'), keys::kEnter, keys::character('N')}) h.keys.press(key);
   h.keys.type("M");
-  EXPECT_EQ(play().run, runMainMenu);
+  EXPECT_EQ(playDrill().run, runMainMenu);
 }
 
 // The keys next to the valid ranges: "@" and "`" just below A and a, N and n just above the M
@@ -174,7 +205,7 @@ TEST_F(OnePlayerGame, KeysBesideTheLevelLettersAreRefused) {
     SCOPED_TRACE(key);
     scriptEnded = false;
     h.keys.type(key);
-    EXPECT_EQ(play().run, nullptr);
+    EXPECT_EQ(playDrill().run, nullptr);
     ASSERT_TRUE(scriptEnded);
     EXPECT_EQ(game.session.levelLetter, key);
     EXPECT_EQ(trimmedRow(h, 2), "");
@@ -183,7 +214,7 @@ TEST_F(OnePlayerGame, KeysBesideTheLevelLettersAreRefused) {
     EXPECT_EQ(game.session.questionCount, 0);
   }
   h.keys.type("m");
-  EXPECT_EQ(play().run, runMainMenu);
+  EXPECT_EQ(playDrill().run, runMainMenu);
 }
 
 // The tune each answer plays, after the question's chirp, in notes of 32 units a tick.
@@ -204,7 +235,7 @@ TEST_P(AnswerTunes, RightAndWrongAnswersPlayTheirOwnTune) {
   if (c.players == 2) twoPlayers("Ann", "Bob");
   h.keys.type("A").line("1");
   for (int turn = 0; turn < c.players; ++turn) answer('A', {c.right, 1});
-  play();
+  playDrill();
 
   const std::size_t chirp = c.players == 2 ? 80 : 40;
   const Notes& tune = c.right ? rightTune : wrongTune;
@@ -233,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, AnswerTunes,
                          });
 
 TEST_F(OnePlayerGame, LevelMenuLayoutAndColours) {
-  play();  // waits for the level key
+  playDrill();  // waits for the level key
 
   EXPECT_EQ(trimmedRow(h, 2),
             atColumn(10, "Ann, I need to know how easy or hard you want your questions!"));
@@ -256,22 +287,21 @@ TEST_F(OnePlayerGame, LevelMenuLayoutAndColours) {
 
 TEST_F(OnePlayerGame, PlainModeMakesNoColourChangeInTheMenu) {
   onePlayer("Ann", "N");
-  play();
+  playDrill();
   for (int r : {2, 4, 6, 18, 20}) EXPECT_EQ(h.attributeAt(r, 30), 7) << "row " << r;
 }
 
 TEST_F(OnePlayerGame, QuestionScreen) {
   h.keys.type("A").line("3");
-  const Operands operands = nextOperands('A');
-  play();  // ends at the first answer entry
+  playDrill();  // ends at the first answer entry: 7 + 4 from the seeded random source
 
   EXPECT_EQ(trimmedRow(h, 6), "");  // one player: no name line
   EXPECT_EQ(trimmedRow(h, 8), atColumn(24, "This is question number  1  of  3"));
   EXPECT_EQ(trimmedRow(h, 12), atColumn(31, "What is the SUM of:"));
   // One-digit operands: first at column 37, second at column 43.
-  EXPECT_EQ(h.row(15, 36, 2), h.io.numberText(operands.first));
+  EXPECT_EQ(h.row(15, 36, 2), " 7");
   EXPECT_EQ(h.row(15, 40, 1), "+");
-  EXPECT_EQ(h.row(15, 42, 2), h.io.numberText(operands.second));
+  EXPECT_EQ(h.row(15, 42, 2), " 4");
   EXPECT_EQ(trimmedRow(h, 17), atColumn(23, "Enter your answer and press ENTER"));
 }
 
@@ -279,7 +309,7 @@ TEST_F(OnePlayerGame, AnswerTimeRunsFromTheQuestionOnTheScreenToEnter) {
   h.keys.type("A").line("2");
   answer('A', {true, 2.5});
   answer('A', {true, 0});  // typed at once: the answer took no time
-  play();
+  playDrill();
   // The first answer's time alone: the second took none.
   EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 2.5, kTick);
   EXPECT_EQ(game.session.lastAnswerTime, 0);
@@ -289,7 +319,7 @@ TEST_F(OnePlayerGame, AnswerTimesStayRightAcrossMidnight) {
   h.clock.setTicksSinceMidnight(kTicksPerDay - 10);
   h.keys.type("A").line("1");
   answer('A', {true, 3});
-  play();
+  playDrill();
   EXPECT_NEAR(secondsOf(game.session.solo.totalTime), 3, kTick);
 }
 
@@ -299,7 +329,7 @@ TEST_F(OnePlayerGame, TextAnswersReadAsTheirLeadingNumber) {
   h.keys.line(std::to_string(static_cast<int>(first.first + first.second)) + "abc");
   nextOperands('A');
   h.keys.line("");  // reads as 0: wrong
-  play();
+  playDrill();
   EXPECT_EQ(h.row(9, 20, 38), "Ann, You got  1  out of a possible  2 ");
 }
 
@@ -309,7 +339,7 @@ TEST_F(OnePlayerGame, KeysTypedDuringThePauseAreReadByTheNextEntry) {
   const Operands second = nextOperands('A');
   // Typed three seconds into the pause after the first answer.
   h.keys.pause(3).line(std::to_string(static_cast<int>(second.first + second.second)));
-  play();
+  playDrill();
 
   EXPECT_EQ(game.session.solo.correct, 1);
   EXPECT_EQ(game.session.lastAnswerTime, 0);  // the answer was waiting when the question came
@@ -319,7 +349,7 @@ TEST_F(OnePlayerGame, ReportZeroesTheTalliesAndShowsTheLevelMenuAgain) {
   h.keys.type("A").line("1");
   answer('A', {true, 2});
   h.keys.press(keys::kEnter);
-  play();  // back at the level menu, waiting for its key
+  playDrill();  // back at the level menu, waiting for its key
 
   const Session& s = game.session;
   EXPECT_EQ(s.questionNumber, 0);
@@ -335,18 +365,18 @@ TEST_F(OnePlayerGame, ReportZeroesTheTalliesAndShowsTheLevelMenuAgain) {
 TEST_F(OnePlayerGame, TenThousandSecondsOverflowTheFourPlaceTime) {
   h.keys.type("A").line("1");
   answer('A', {true, 10001});
-  play();
+  playDrill();
   const std::string line = h.row(15, 24, 40);
   EXPECT_EQ(line.substr(0, 20), "Your total time is %");
-  EXPECT_EQ(trimmedRow(h, 15),
-            atColumn(24, h.io.formatUsing("Your total time is ####.## seconds",
-                                          secondsOf(game.session.solo.totalTime))));
+  // 10001 s is 182083.03 ticks: 182083 ticks are 10000.99858194070 s, printed whole after the
+  // "%" of a number too wide for its field.
+  EXPECT_EQ(trimmedRow(h, 15), atColumn(24, "Your total time is %10000.9985819407  seconds"));
 }
 
 TEST_F(OnePlayerGame, OneGameSoundsChirpsRightTuneAndGameOverTune) {
   h.keys.type("A").line("1");
   answer('A', {true, 1});
-  play();
+  playDrill();
 
   std::vector<int> expected;
   for (int phrase = 0; phrase < 2; ++phrase) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A drill game on the headless platform: a seeded random source, so the questions are known in
-// advance, and helpers that script the answers and run the drill's screens.
+// The drills' fixtures: a GameRun (tests/support/game_run.h) with a seeded random source, so the
+// questions are known in advance, and helpers that script the answers and run the drill's
+// screens; DrillGame for one player, PairGame for two.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,39 +13,14 @@
 #include "drills/drill_engine.h"
 #include "drills/levels.h"
 #include "platform/headless/headless.h"
+#include "tests/support/game_run.h"
 #include "tests/support/rows.h"
 
 namespace zorbley::test {
 
 inline constexpr std::uint32_t kSeed = 0x2F6B1u;
 
-// The attribute byte of colour f on b.
-inline std::uint8_t attributeOf(int foreground, int background) {
-  return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) | (background << 4) |
-                                   (foreground & 15));
-}
-
-// The text of row `r` with its trailing blanks cut.
-inline std::string atColumn(int column, const std::string& text) {
-  return std::string(static_cast<std::size_t>(column - 1), ' ') + text;
-}
-
 inline constexpr const char* kLevelLetters = "ABCDEFGHIJKL";
-
-// `text` as a whole screen row: blanks to column 80.
-inline std::string padded(std::string text) {
-  text.resize(kColumns, ' ');
-  return text;
-}
-
-// A one-player game for Ann in colour, set up as the main menu leaves it.
-inline Game oneAnn(headless::Headless& h) {
-  Game game{h.io, {}};
-  game.session.colourKey = "Y";
-  game.session.playerCount = 1;
-  game.session.currentPlayerName = "Ann";
-  return game;
-}
 
 struct Operands {
   double first;
@@ -57,32 +33,15 @@ struct Answer {
   double think = 0;
 };
 
-class DrillGame : public ::testing::Test {
+// A game run for Ann in colour (GameRun's onePlayer), with a random source known in advance.
+class DrillGame : public ::testing::Test, public GameRun {
  protected:
-  headless::Headless h;
-  Game game{h.io, Session{}};
   RandomSource replica;  // runs alongside the game's source to know the questions
 
   void SetUp() override {
     h.io.random().state = kSeed;
     replica.state = kSeed;
     onePlayer("Ann");
-  }
-
-  void onePlayer(const std::string& name, const std::string& colourKey = "Y") {
-    game.session.colourKey = colourKey;
-    game.session.playerCount = 1;
-    game.session.currentPlayerName = name;
-  }
-
-  void twoPlayers(const std::string& first, const std::string& second,
-                  const std::string& colourKey = "Y") {
-    game.session.colourKey = colourKey;
-    game.session.playerCount = 2;
-    game.session.player1Name = first;
-    game.session.player2Name = second;
-    game.session.currentPlayer = 0;
-    game.session.currentPlayerName = "";
   }
 
   // The operands of the next question at `level`, as the game will draw them.
@@ -105,7 +64,7 @@ class DrillGame : public ::testing::Test {
 
   // Runs the drill's own screens from `first` until control leaves them (the returned screen)
   // or the script runs out (a screen with no function).
-  Screen play(Screen first = Screen{runDrill, MenuEntry::Full, &AdditionRules}) {
+  Screen playDrill(Screen first = Screen{runDrill, MenuEntry::Full, &AdditionRules}) {
     Screen screen = first;
     try {
       while (screen.run == runDrill || screen.run == playPairTurn) {
@@ -126,6 +85,21 @@ class DrillGame : public ::testing::Test {
   }
 
   bool scriptEnded = false;
+};
+
+// A two-player game of Ann and Bob.
+class PairGame : public DrillGame {
+ protected:
+  void SetUp() override {
+    DrillGame::SetUp();
+    twoPlayers("Ann", "Bob");
+  }
+
+  // Scripts a game at level A: one answer per turn, player 1's first.
+  void script(const std::vector<Answer>& turns) {
+    h.keys.type("A").line(std::to_string(turns.size() / 2));
+    for (const Answer& turn : turns) answer('A', turn);
+  }
 };
 
 }  // namespace zorbley::test

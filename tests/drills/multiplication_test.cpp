@@ -17,7 +17,7 @@ namespace {
 using headless::Headless;
 using headless::ScriptEnded;
 
-using test::oneAnn;
+using test::GameRun;
 using test::padded;
 constexpr const char* kLevels = test::kLevelLetters;
 
@@ -78,9 +78,9 @@ TEST(MultiplicationQuestions, LevelLProductsAreExactToTenDigits) {
 }
 
 TEST(MultiplicationDrill, LevelMenuRows) {
-  Headless h;
-  Game game = oneAnn(h);
-  EXPECT_THROW(chooseLevel(game, MultiplicationRules), ScriptEnded);
+  GameRun run;
+  run.onePlayer("Ann");
+  EXPECT_THROW(chooseLevel(run.game, MultiplicationRules), ScriptEnded);
   const std::vector<std::pair<int, std::string>> fixture{
       {4, "                             Here are your Choices"},
       {6, "(A)  Multiply 1 number by  1  number     (G)  Multiply 2 numbers  by  4 numbers"},
@@ -93,65 +93,43 @@ TEST(MultiplicationDrill, LevelMenuRows) {
       {18, "                          (M)   Return to Main Menu"},
       {20, "    Now Ann, pick a letter A - L to do the MULTIPLICATION of your CHOICE"},
   };
-  for (const auto& [row, text] : fixture) EXPECT_EQ(h.row(row), padded(text)) << "row " << row;
-  EXPECT_EQ(h.row(6, 42, 3), "(G)");
+  for (const auto& [row, text] : fixture) EXPECT_EQ(run.h.row(row), padded(text)) << "row " << row;
+  EXPECT_EQ(run.h.row(6, 42, 3), "(G)");
 }
 
 TEST(MultiplicationDrill, QuestionScreenAndATenDigitAnswer) {
-  Headless h;
-  Game game = oneAnn(h);
-  game.session.levelLetter = "l";
-  game.session.questionCount = 1;
-  h.io.randomize(5);
-  RandomSource replay = h.io.random();
+  GameRun run;
+  run.onePlayer("Ann");
+  run.game.session.levelLetter = "l";
+  run.game.session.questionCount = 1;
+  run.h.io.randomize(5);
+  RandomSource replay = run.h.io.random();
   const double first = drawWhole(10000, 99999, replay.rnd());
   const double second = drawWhole(10000, 99999, replay.rnd());
   char product[16];
   std::snprintf(product, sizeof product, "%.0f", first * second);
   ASSERT_EQ(std::string(product).size(), 10u) << product;
-  h.keys.line(product);
-  const Question q = askQuestion(game, MultiplicationRules);
-  EXPECT_EQ(h.row(12), padded(std::string(28, ' ') + "What is the PRODUCT of:"));
+  run.h.keys.line(product);
+  const Question q = askQuestion(run.game, MultiplicationRules);
+  EXPECT_EQ(run.h.row(12), padded(std::string(28, ' ') + "What is the PRODUCT of:"));
   char line[81];
   std::snprintf(line, sizeof line, "%34s %.0f  *  %.0f ", "", first, second);
-  EXPECT_EQ(h.row(15), padded(line));
+  EXPECT_EQ(run.h.row(15), padded(line));
   EXPECT_EQ(q.expectedAnswer, first * second);
   EXPECT_EQ(q.typedAnswer, q.expectedAnswer);
 }
 
 TEST(MultiplicationDrill, OneDigitOperandsStandInColumns36And42) {
-  Headless h;
-  Game game = oneAnn(h);
-  game.session.levelLetter = "A";
-  game.session.questionCount = 3;
-  h.io.randomize(1);
-  EXPECT_THROW(askQuestion(game, MultiplicationRules), ScriptEnded);
-  EXPECT_EQ(h.row(15, 1, 35), std::string(35, ' '));
-  EXPECT_EQ(h.row(15, 37, 5), "  *  ");
-  EXPECT_NE(h.row(15, 36, 1), " ");
-  EXPECT_NE(h.row(15, 42, 1), " ");
-}
-
-// The refused-count page of the three drills: same text, each drill's own key line.
-TEST(DrillCountEntry, RefusedCountPageOfEachDrill) {
-  struct Case {
-    const DrillRules* rules;
-    int column;
-    const char* keyLine;
-  };
-  for (const Case& c : std::vector<Case>{{&SubtractionRules, 28, "Press Enter to Continue"},
-                                         {&MultiplicationRules, 29, "PRESS ENTER TO CONTINUE"},
-                                         {&DivisionRules, 29, "PRESS ENTER TO CONTINUE"}}) {
-    SCOPED_TRACE(c.rules->letter);
-    Headless h;
-    Game game = oneAnn(h);
-    h.keys.line("0");
-    EXPECT_THROW(askQuestionCount(game, *c.rules), ScriptEnded);
-    const std::string refusal = "Lowest acceptable is 1 and highest acceptable is 100";
-    EXPECT_EQ(h.row(12), padded(std::string(13, ' ') + refusal));
-    EXPECT_EQ(h.row(18),
-              padded(std::string(static_cast<std::size_t>(c.column - 1), ' ') + c.keyLine));
-  }
+  GameRun run;
+  run.onePlayer("Ann");
+  run.game.session.levelLetter = "A";
+  run.game.session.questionCount = 3;
+  run.h.io.randomize(1);
+  EXPECT_THROW(askQuestion(run.game, MultiplicationRules), ScriptEnded);
+  EXPECT_EQ(run.h.row(15, 1, 35), std::string(35, ' '));
+  EXPECT_EQ(run.h.row(15, 37, 5), "  *  ");
+  EXPECT_NE(run.h.row(15, 36, 1), " ");
+  EXPECT_NE(run.h.row(15, 42, 1), " ");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 using headless::Headless;
 using headless::ScriptEnded;
 
-using test::oneAnn;
+using test::GameRun;
 using test::padded;
 constexpr const char* kLevels = test::kLevelLetters;
 
@@ -131,9 +131,9 @@ TEST(SubtractionQuestions, ShareRangesExactlyWhereTheyRedraw) {
 }
 
 TEST(SubtractionDrill, LevelMenuRows) {
-  Headless h;
-  Game game = oneAnn(h);
-  EXPECT_THROW(chooseLevel(game, SubtractionRules), ScriptEnded);
+  GameRun run;
+  run.onePlayer("Ann");
+  EXPECT_THROW(chooseLevel(run.game, SubtractionRules), ScriptEnded);
   const std::vector<std::pair<int, std::string>> fixture{
       {4, "                             Here are your Choices"},
       {6, "(A)  Subtract 1 number from 1 number     (G)  Subtract 2 numbers from 4 numbers"},
@@ -147,26 +147,26 @@ TEST(SubtractionDrill, LevelMenuRows) {
       {18, "                          (M)   Return to Main Menu"},
       {20, "    Now Ann, pick a letter A - L to do the SUBTRACTION of your CHOICE"},
   };
-  for (const auto& [row, text] : fixture) EXPECT_EQ(h.row(row), padded(text)) << "row " << row;
+  for (const auto& [row, text] : fixture) EXPECT_EQ(run.h.row(row), padded(text)) << "row " << row;
 }
 
 TEST(SubtractionDrill, QuestionScreenPutsTheWiderNumberFirst) {
-  Headless h;
-  Game game = oneAnn(h);
-  game.session.levelLetter = "B";
-  game.session.questionCount = 10;
-  h.io.randomize(77);
-  RandomSource replay = h.io.random();
+  GameRun run;
+  run.onePlayer("Ann");
+  run.game.session.levelLetter = "B";
+  run.game.session.questionCount = 10;
+  run.h.io.randomize(77);
+  RandomSource replay = run.h.io.random();
   const double first = drawWhole(10, 99, replay.rnd());
   const double second = drawWhole(1, 9, replay.rnd());
-  EXPECT_THROW(askQuestion(game, SubtractionRules), ScriptEnded);
-  EXPECT_EQ(h.row(12), padded(std::string(27, ' ') + "What is the DIFFERENCE of:"));
+  EXPECT_THROW(askQuestion(run.game, SubtractionRules), ScriptEnded);
+  EXPECT_EQ(run.h.row(12), padded(std::string(27, ' ') + "What is the DIFFERENCE of:"));
   char line[81];
   std::snprintf(line, sizeof line, "%34s %.0f  -  %.0f ", "", first, second);
-  EXPECT_EQ(h.row(15), padded(line));
+  EXPECT_EQ(run.h.row(15), padded(line));
   // A two-digit first operand in columns 36 and 37 pushes the operator to column 40.
-  EXPECT_EQ(h.row(15, 40, 1), "-");
-  EXPECT_EQ(h.row(15, 43, 1), std::string(1, static_cast<char>('0' + second)));
+  EXPECT_EQ(run.h.row(15, 40, 1), "-");
+  EXPECT_EQ(run.h.row(15, 43, 1), std::string(1, static_cast<char>('0' + second)));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(WholeGame, LongNamesPushTheLevelHeadingToTheNextRow) {
   for (const std::string name : {"Thirteenchars", "Fourteenchars!"}) {
     SCOPED_TRACE(name);
     onePlayer(name);
-    play();
+    playDrill();
     const bool fits = name.size() <= 13;
     EXPECT_EQ(trimmedRow(h, 2), atColumn(10, fits ? name + heading : name));
     if (!fits) {

@@ -26,6 +26,7 @@
 #include "game/screens.h"
 #include "platform/headless/headless.h"
 #include "platform/render/cp437.h"
+#include "tests/support/deadline.h"
 
 namespace zorbley::test {
 namespace {
@@ -396,6 +397,7 @@ bool rewriting() {
 }
 
 TEST(GoldenScreens, EveryScreenOfEachScenarioMatchesItsFile) {
+  const Deadline deadline;  // every session must reach End The Session
   for (const Scenario& scenario : kScenarios) {
     SCOPED_TRACE(scenario.name);
     headless::VirtualClock clock;

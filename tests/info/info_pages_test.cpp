@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/session/game_run.h"
+#include "tests/support/game_run.h"
 
 namespace zorbley {
 namespace {
 
-using test::colours;
+using test::attributeOf;
 using test::GameRun;
 
 const std::vector<std::string> kInstructionText = {
@@ -119,11 +119,11 @@ TEST(InformationPages, AreDrawnInTheColoursInForce) {
     std::uint8_t attribute;
   };
   const Case cases[] = {
-      {"Y", "I", 5, colours(11, 1)},   {"Y", "I!", 3, colours(11, 1)},
-      {"Y", "L", 5, colours(11, 1)},   {"Y", "L!", 2, colours(11, 1)},
-      {"Y", "L!V", 1, colours(11, 1)}, {"N", "I", 5, colours(15, 0)},
-      {"N", "L!v", 1, colours(15, 0)}, {"x", "I!", 3, colours(14, 1)},
-      {"x", "L", 5, colours(14, 1)},
+      {"Y", "I", 5, attributeOf(11, 1)},   {"Y", "I!", 3, attributeOf(11, 1)},
+      {"Y", "L", 5, attributeOf(11, 1)},   {"Y", "L!", 2, attributeOf(11, 1)},
+      {"Y", "L!V", 1, attributeOf(11, 1)}, {"N", "I", 5, attributeOf(15, 0)},
+      {"N", "L!v", 1, attributeOf(15, 0)}, {"x", "I!", 3, attributeOf(14, 1)},
+      {"x", "L", 5, attributeOf(14, 1)},
   };
   for (const Case& c : cases) {
     GameRun run;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/session/game_run.h"
+#include "tests/support/game_run.h"
 
 namespace zorbley {
 namespace {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
-#include "tests/session/game_run.h"
+#include "tests/support/deadline.h"
+#include "tests/support/game_run.h"
 
 namespace zorbley {
 namespace {
 
-using test::colours;
+using test::attributeOf;
 using test::GameRun;
 
 constexpr std::string_view kInformationLine =
@@ -77,7 +78,7 @@ TEST(MainMenu, AWrongKeyRedrawsFromACleanScreenWithTheGreeting) {
                                 "                        [A] d d",
                             }));
   EXPECT_EQ(run.row(22), "                  Type the First letter of your CHOICE");
-  EXPECT_EQ(run.at(2, 20), colours(10, 1));
+  EXPECT_EQ(run.at(2, 20), attributeOf(10, 1));
 }
 
 TEST(MainMenu, APairGreetsTheNameOfAnEarlierSinglePlayer) {
@@ -99,7 +100,7 @@ TEST(MainMenu, WithoutGreetingDrawsWouldYouLikeToBelowWhatIsThere) {
   run.from(mainMenu(MenuEntry::WithoutGreeting));
   EXPECT_EQ(run.row(2), "kept");
   EXPECT_EQ(run.row(4), "                   Would you like to :");
-  EXPECT_EQ(run.at(4, 20), colours(11, 1)) << "in the colours in force";
+  EXPECT_EQ(run.at(4, 20), attributeOf(11, 1)) << "in the colours in force";
   EXPECT_EQ(run.row(6), "                        [A] d d");
 }
 
@@ -156,7 +157,7 @@ TEST_P(MenuLetter, LeadsWhereItSays) {
       break;
     case LetterCase::SetUp:
       EXPECT_EQ(run.row(10), "                      How many will be playing  1 or 2  ?");
-      EXPECT_EQ(run.at(10, 23), colours(11, 1));
+      EXPECT_EQ(run.at(10, 23), attributeOf(11, 1));
       break;
     case LetterCase::End:
       for (int r = 1; r <= kRows; ++r) EXPECT_EQ(run.row(r), "") << "row " << r;
@@ -194,6 +195,7 @@ TEST(MainMenu, EndTheSessionInPlainModeLeavesTheScreenClear) {
 }
 
 TEST(MainMenu, EndTheSessionLetsQueuedNotesFinish) {
+  const test::Deadline deadline;
   GameRun run;
   run.keys().type("Y").line("1").line("Ann").type("E");
   run.h.io.sound(440, 18.2);  // one second, queued before the game starts
@@ -206,6 +208,7 @@ TEST(MainMenu, EndTheSessionLetsQueuedNotesFinish) {
 }
 
 TEST(MainMenu, PlayGameRunsFromStartUpToTheEnd) {
+  const test::Deadline deadline;
   headless::Headless h;
   h.keys.type("y").line("1").line("Ann").type("xqE");
   playGame(h.io);

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/session/game_run.h"
+#include "tests/support/game_run.h"
 
 namespace zorbley {
 namespace {
 
-using test::colours;
+using test::attributeOf;
 using test::GameRun;
 
-constexpr std::uint8_t kPlain = colours(15, 0);
-constexpr std::uint8_t kCyanOnBlue = colours(11, 1);
+constexpr std::uint8_t kPlain = attributeOf(15, 0);
+constexpr std::uint8_t kCyanOnBlue = attributeOf(11, 1);
 constexpr std::string_view kCountPrompt = "Type 1 or 2 , then press ENTER   ";
 constexpr std::string_view kNamePrompt = "Type your First name then press ENTER  ";
 constexpr std::string_view kPlayer1Prompt = "Player 1, type your First name then press ENTER  ";
@@ -27,7 +27,7 @@ TEST(StartGame, AsksForAColourMonitorInTheStartingColours) {
   EXPECT_EQ(run.h.row(14, 32, 16), "Type  Y   or   N");
   EXPECT_EQ(run.row(11), "");
   EXPECT_EQ(run.row(13), "");
-  EXPECT_EQ(run.at(12, 29), colours(7, 0));
+  EXPECT_EQ(run.at(12, 29), attributeOf(7, 0));
   EXPECT_FALSE(run.h.io.console().keyLineShown());
   EXPECT_EQ(run.h.io.console().cursorRow(), 15);
   EXPECT_EQ(run.h.io.console().cursorColumn(), 1);
@@ -65,18 +65,18 @@ TEST_P(ColourAnswer, SetsTheModeAndColoursOfSetUpAndMenu) {
   run.keys().press(keys::character(c.key)).line("1").line("Ann");
   run.play();
   ASSERT_EQ(run.row(6), "                        [A] d d");
-  EXPECT_EQ(run.at(2, 20), c.colourMode ? colours(10, 1) : plainText) << "greeting";
-  EXPECT_EQ(run.at(4, 20), c.colourMode ? colours(10, 1) : plainText) << "Would you like to :";
+  EXPECT_EQ(run.at(2, 20), c.colourMode ? attributeOf(10, 1) : plainText) << "greeting";
+  EXPECT_EQ(run.at(4, 20), c.colourMode ? attributeOf(10, 1) : plainText) << "Would you like to :";
   for (int r = 6; r <= 20; r += 2) {
-    EXPECT_EQ(run.at(r, 25), c.highlighted ? colours(6, 1) : plainText) << "[ on row " << r;
-    EXPECT_EQ(run.at(r, 26), c.highlighted ? colours(14, 1) : plainText) << "letter, row " << r;
-    EXPECT_EQ(run.at(r, 27), c.highlighted ? colours(6, 1) : plainText) << "] on row " << r;
-    EXPECT_EQ(run.at(r, 29), c.highlighted ? colours(14, 1) : plainText) << "word, row " << r;
+    EXPECT_EQ(run.at(r, 25), c.highlighted ? attributeOf(6, 1) : plainText) << "[ on row " << r;
+    EXPECT_EQ(run.at(r, 26), c.highlighted ? attributeOf(14, 1) : plainText) << "letter, row " << r;
+    EXPECT_EQ(run.at(r, 27), c.highlighted ? attributeOf(6, 1) : plainText) << "] on row " << r;
+    EXPECT_EQ(run.at(r, 29), c.highlighted ? attributeOf(14, 1) : plainText) << "word, row " << r;
   }
   // Outside colour mode the prompt stays in the last colour drawn: yellow on blue after
   // highlighted choice lines.
   const std::uint8_t prompt =
-      c.colourMode ? colours(15, 1) : (c.highlighted ? colours(14, 1) : plainText);
+      c.colourMode ? attributeOf(15, 1) : (c.highlighted ? attributeOf(14, 1) : plainText);
   EXPECT_EQ(run.at(22, 18), prompt);
   EXPECT_EQ(run.at(22, 22), prompt);
 }
@@ -93,7 +93,7 @@ TEST(StartGame, TwoPlayerPromptTakesTheColoursInForce) {
     char key;
     std::uint8_t prompt;
   };
-  for (const Case& c : {Case{'Y', kCyanOnBlue}, Case{'N', kPlain}, Case{'q', colours(14, 1)}}) {
+  for (const Case& c : {Case{'Y', kCyanOnBlue}, Case{'N', kPlain}, Case{'q', attributeOf(14, 1)}}) {
     GameRun run;
     run.keys().press(keys::character(c.key)).line("2").line("Ann").line("Bob");
     run.play();
