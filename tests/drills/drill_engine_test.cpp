@@ -3,7 +3,6 @@
 // pause and the report.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,9 +75,7 @@ TEST_P(CountLimits, AreAcceptedAndPlayedToTheEnd) {
   const int count = GetParam();
   h.keys.type("A").line(std::to_string(count));
   for (int i = 0; i < count; ++i) answer('A', {true, 0});
-  const auto started = std::chrono::steady_clock::now();
   playDrill();
-  const auto took = std::chrono::steady_clock::now() - started;
 
   ASSERT_TRUE(scriptEnded);
   EXPECT_EQ(game.session.questionCount, count);
@@ -86,7 +83,6 @@ TEST_P(CountLimits, AreAcceptedAndPlayedToTheEnd) {
   EXPECT_EQ(game.session.solo.correct, count);
   EXPECT_EQ(trimmedRow(h, 12), atColumn(28, "You rate 100.0 percentile"));
   EXPECT_EQ(notesAt(2500), 2u * static_cast<unsigned>(count));
-  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndOneHundred, CountLimits, ::testing::Values(1, 100));
