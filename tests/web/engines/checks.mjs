@@ -84,8 +84,8 @@ export async function playOffline(engine, serveSite) {
     await tab.press('y');
     await tab.waitForText('How many will be playing');
     // Truly without the server: a file the site does not have cannot be fetched.
-    assert.equal(await tab.evaluate(() => fetch('not-kept.txt').then(() => 'fetched', () => 'failed')),
-                 'failed');
+    const fetched = await tab.evaluate(() => fetch('absent.txt').then(() => 'got', () => 'failed'));
+    assert.equal(fetched, 'failed');
   } finally {
     if (tab) await tab.close();
     await server.stop();
@@ -126,8 +126,8 @@ export async function checkEdges(tab) {
       for (let i = 0; i < data.length; i += 4) {
         if (data[i] !== want[0] || data[i + 1] !== want[1] || data[i + 2] !== want[2]) {
           const at = i / 4;
-          const pixel = `${x + (at % w)},${y + Math.floor(at / w)}=${data[i]},${data[i + 1]},${data[i + 2]}`;
-          (wrong[side] ||= []).push(pixel);
+          const where = `${x + (at % w)},${y + Math.floor(at / w)}`;
+          (wrong[side] ||= []).push(`${where}=${data[i]},${data[i + 1]},${data[i + 2]}`);
         }
       }
     }
@@ -140,9 +140,9 @@ export async function checkEdges(tab) {
                    `the edges of a canvas of ${edges.size} (${JSON.stringify(edges.shown)})`);
 }
 
-// The element's screenshot against the frame: at a whole number of device pixels to a frame
-// pixel, every device pixel the colour of its frame pixel. The keys are hidden (the keyboard
-// answers the game).
+// The screen as a screenshot of the viewport shows it, against the frame: at a whole number
+// of device pixels to a frame pixel, every device pixel the colour of its frame pixel. The
+// keys are hidden (the keyboard answers the game).
 export async function compareWithFrame(tab, ratio) {
   // At the main menu, which neither blinks nor shows the cursor: a picture that stands still.
   await toBlueBorder(tab);
@@ -167,24 +167,28 @@ export async function compareWithFrame(tab, ratio) {
       for (let i = 0; i < 2; i += 1) await new Promise((done) => requestAnimationFrame(done));
       return window.zorbley.draws === before ? before : -1;
     });
-    const png = await tab.screenshot('#display');
-    const result = await tab.evaluate(async ([bytes, scale]) => {
+    const png = await tab.screenshot();
+    const result = await tab.evaluate(async ([bytes, scale, [left, top, w, h], ratio]) => {
       const data = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
       const bitmap = await createImageBitmap(new Blob([data], { type: 'image/png' }));
       const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
       const context = canvas.getContext('2d');
       context.drawImage(bitmap, 0, 0);
-      const seen = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      // The screen's part of the viewport's picture, in device pixels.
+      const [width, height] = [Math.round(w * ratio), Math.round(h * ratio)];
+      const seen = context.getImageData(Math.round(left * ratio), Math.round(top * ratio),
+                                        width, height).data;
       const part = window.zorbley.shown.part;
       const frame = window.zorbley.frame(part.x, part.y, part.width, part.height);
-      const result = { size: [bitmap.width, bitmap.height], want: [part.width * scale, part.height * scale],
-                       wrong: 0, first: [] };
-      if (bitmap.width !== part.width * scale || bitmap.height !== part.height * scale) return result;
-      for (let y = 0; y < bitmap.height; y += 1) {
-        for (let x = 0; x < bitmap.width; x += 1) {
-          const s = (y * bitmap.width + x) * 4;
+      const result = { size: [width, height], want: [part.width * scale, part.height * scale],
+                       viewport: [bitmap.width, bitmap.height], wrong: 0, first: [] };
+      if (width !== part.width * scale || height !== part.height * scale) return result;
+      for (let y = 0; y < height; y += 1) {
+        for (let x = 0; x < width; x += 1) {
+          const s = (y * width + x) * 4;
           const f = (Math.floor(y / scale) * part.width + Math.floor(x / scale)) * 4;
-          if (seen[s] !== frame[f] || seen[s + 1] !== frame[f + 1] || seen[s + 2] !== frame[f + 2]) {
+          if (seen[s] !== frame[f] || seen[s + 1] !== frame[f + 1] ||
+              seen[s + 2] !== frame[f + 2]) {
             result.wrong += 1;
             if (result.first.length < 4) {
               result.first.push(`${x},${y}: ${seen[s]},${seen[s + 1]},${seen[s + 2]} for ` +
@@ -195,10 +199,10 @@ export async function compareWithFrame(tab, ratio) {
       }
       result.draws = window.zorbley.draws;
       return result;
-    }, [png, shown.scale]);
+    }, [png, shown.scale, box, ratio]);
     // A frame drawn between the screenshot and the read of the frame: once more.
     if ((draws < 0 || result.draws !== draws) && tries < 5) continue;
-    assert.deepEqual(result.size, result.want, 'the screenshot of the screen');
+    assert.deepEqual(result.size, result.want, `the screen in a picture of ${result.viewport}`);
     assert.equal(result.wrong, 0, `pixels unlike the frame: ${result.first.join('; ')}`);
     return;
   }

@@ -3,7 +3,8 @@
 // over WebDriver BiDi (puppeteer-core), and WebKitGTK's MiniBrowser driven by WebKitWebDriver
 // over classic WebDriver (HTTP, spoken here with fetch) under a screenless X server. A tab
 // offers evaluate, waitFor, tap (a touch in Firefox, a mouse click in WebKit), click, press,
-// type, screenshot and reload; every wait has a deadline and names what it waited for.
+// type, screenshot (of the viewport, in device pixels) and reload; every wait has a deadline
+// and names what it waited for.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -33,7 +34,8 @@ function onPath(program) {
 }
 
 export function loadModule(name) {
-  const where = process.env.ZORBLEY_ENGINE_MODULES || join(root, 'build/web/node-engines/node_modules');
+  const where = process.env.ZORBLEY_ENGINE_MODULES ||
+                join(root, 'build/web/node-engines/node_modules');
   try {
     return createRequire(join(where, 'index.js'))(name);
   } catch {
@@ -47,10 +49,12 @@ export function whyNotRun(engine) {
   const missing = [];
   if (engine === 'firefox') {
     if (!existsSync(firefoxPath)) missing.push(`no Firefox at ${firefoxPath}`);
-    if (!loadModule('puppeteer-core')) missing.push('puppeteer-core is not installed (tests/web/engines/run.sh installs it)');
+    if (!loadModule('puppeteer-core')) {
+      missing.push('puppeteer-core is not installed (tests/web/engines/run.sh installs it)');
+    }
   } else {
     if (!existsSync(webkitDriverPath)) missing.push(`no WebKitWebDriver at ${webkitDriverPath}`);
-    if (!miniBrowserPath()) missing.push('no WebKitGTK MiniBrowser under /usr/lib/*/webkit2gtk-4.1');
+    if (!miniBrowserPath()) missing.push('no MiniBrowser under /usr/lib/*/webkit2gtk-4.1');
     if (!onPath('Xvfb')) missing.push('no Xvfb');
   }
   const site = missingSite();
@@ -97,7 +101,8 @@ function withWaits(tab) {
   }, pattern, `the text /${pattern}/`, timeout);
   tab.waitForRequest = (kind, choices = '') => pollPage(tab, ([k, c]) => {
     const z = window.zorbley;
-    return z && z.waiting && z.state === 'running' && z.request.kind === k && z.request.choices === c;
+    return z && z.waiting && z.state === 'running' && z.request.kind === k &&
+           z.request.choices === c;
   }, [kind, choices], `the game to wait for a key of kind ${kind} "${choices}"`, kWaitMs);
   tab.text = () => tab.evaluate(() => window.zorbley.text());
   return tab;
@@ -124,7 +129,8 @@ export async function launchFirefox({ env } = {}) {
       const page = await browser.newPage();
       const errors = [];
       page.on('pageerror', (error) => errors.push(error.message));
-      await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
+      await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: true,
+                               isMobile: true });
       await page.goto(url);
       return withWaits({
         errors,
@@ -137,9 +143,7 @@ export async function launchFirefox({ env } = {}) {
         click: (selector) => page.click(selector),
         press: (key) => page.keyboard.press(key),
         type: (text) => page.keyboard.type(text),
-        async screenshot(selector) {
-          return (await page.$(selector)).screenshot({ encoding: 'base64' });
-        },
+        screenshot: () => page.screenshot({ encoding: 'base64' }),
         reload: () => page.reload(),
         close: () => page.close(),
       });
@@ -180,7 +184,8 @@ function start(program, args, options) {
 
 // Xvfb on a display it chooses itself (-displayfd), so that parallel runs never collide.
 async function startXvfb() {
-  const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1280x24', '-nolisten', 'tcp'],
+  const xvfb = start('Xvfb',
+                     ['-displayfd', '3', '-screen', '0', '1600x1280x24', '-nolisten', 'tcp'],
                      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let said = '';
   xvfb.child.stderr.on('data', (d) => { said += d; });
@@ -216,7 +221,8 @@ export async function launchWebKit() {
     });
     const answer = await response.json();
     if (!response.ok) {
-      throw new Error(`WebDriver ${method} ${path}: ${answer.value?.error}: ${answer.value?.message}`);
+      const { error, message } = answer.value || {};
+      throw new Error(`WebDriver ${method} ${path}: ${error}: ${message}`);
     }
     return answer.value;
   }
@@ -228,7 +234,9 @@ export async function launchWebKit() {
         await call('GET', '/status');
         break;
       } catch (error) {
-        if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not answer in 10 s: ${error}`);
+        if (Date.now() > deadline) {
+          throw new Error(`WebKitWebDriver did not answer in 10 s: ${error}`);
+        }
         await new Promise((done) => setTimeout(done, 50));
       }
     }
@@ -256,15 +264,14 @@ export async function launchWebKit() {
       evaluate: (f, arg) => call('POST', at('/execute/sync'), {
         script: `return (${f}).apply(null, arguments);`, args: arg === undefined ? [] : [arg],
       }),
-      async tap(name) {
-        await call('POST', at(`/element/${await find(`#keys button[aria-label="${name}"]`)}/click`), {});
+      async click(selector) {
+        await call('POST', at(`/element/${await find(selector)}/click`), {});
       },
-      async click(selector) { await call('POST', at(`/element/${await find(selector)}/click`), {}); },
+      tap: (name) => tab.click(`#keys button[aria-label="${name}"]`),
       press: (key) => sendKeys(keys(kWebDriverKeys[key] ? kWebDriverKeys[key] : key)),
       type: (text) => sendKeys(keys(text)),
-      async screenshot(selector) {
-        return call('GET', at(`/element/${await find(selector)}/screenshot`));
-      },
+      // The viewport (the driver's element screenshot is off by the browser's bar here).
+      screenshot: () => call('GET', at('/screenshot')),
       reload: () => call('POST', at('/refresh'), {}),
       close: async () => {},
     });

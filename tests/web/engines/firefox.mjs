@@ -11,7 +11,9 @@ import { findTune, missingSoundTools, notesOf, startSoundServer } from './sound.
 
 const skip = whyNotRun('firefox') ?? (() => {
   const missing = missingSoundTools();
-  if (missing && process.env.CI === 'true') throw new Error(`the page's sound test cannot run: ${missing}`);
+  if (missing && process.env.CI === 'true') {
+    throw new Error(`the page's sound test cannot run: ${missing}`);
+  }
   return missing;
 })();
 
@@ -35,7 +37,7 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
     if (sound) await sound.stop();
   });
 
-  test('a phone in landscape: a whole game by touch, and its tunes leave the browser in order', async (t) => {
+  test('a phone in landscape: a whole game by touch, its tunes leaving the browser', async (t) => {
     t.diagnostic(`Firefox ${firefox.version}`);
     const tab = await firefox.open(server.url, { width: 844, height: 390, ratio: 3 });
     const recording = sound.record();
@@ -64,12 +66,14 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
   });
 
   // The edges at sizes whose canvas rounds up: the keys shown beside the screen, and hidden.
-  for (const [keys, width, height] of [['shown', 844, 390], ['hidden', 844, 390], ['hidden', 1024, 762]]) {
-    test(`paints the screen's edges whole at ${width} x ${height}, ratio 3, keys ${keys}`, async () => {
+  const sizes = [['shown', 844, 390], ['hidden', 844, 390], ['hidden', 1024, 762]];
+  for (const [keys, width, height] of sizes) {
+    test(`paints the screen's edges whole at ${width} x ${height} x 3, keys ${keys}`, async () => {
       const tab = await firefox.open(server.url, { width, height, ratio: 3 });
       await tab.waitForRequest(0, 'YN');
       if (keys === 'hidden') await tab.click('#show-keys');
-      assert.equal(await tab.evaluate(() => window.zorbley.shown.layout), keys === 'shown' ? 'beside' : 'plain');
+      assert.equal(await tab.evaluate(() => window.zorbley.shown.layout),
+                   keys === 'shown' ? 'beside' : 'plain');
       await checkEdges(tab);
       await tab.close();
     });
