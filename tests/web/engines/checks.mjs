@@ -108,7 +108,8 @@ async function toBlueBorder(tab) {
 }
 
 // The canvas read back: its two outermost columns and rows on every side are the border's
-// colour, every pixel of them.
+// colour, every pixel of them (within 2 of 255 a channel: the smoothing of a scale that is no
+// whole number may round a uniform colour by one either way).
 export async function checkEdges(tab) {
   const border = await toBlueBorder(tab);
   const edges = await tab.evaluate((b) => {
@@ -124,7 +125,7 @@ export async function checkEdges(tab) {
     for (const [side, [x, y, w, h]] of Object.entries(strips)) {
       const data = context.getImageData(x, y, w, h).data;
       for (let i = 0; i < data.length; i += 4) {
-        if (data[i] !== want[0] || data[i + 1] !== want[1] || data[i + 2] !== want[2]) {
+        if ([0, 1, 2].some((c) => Math.abs(data[i + c] - want[c]) > 2)) {
           const at = i / 4;
           const where = `${x + (at % w)},${y + Math.floor(at / w)}`;
           (wrong[side] ||= []).push(`${where}=${data[i]},${data[i + 1]},${data[i + 2]}`);

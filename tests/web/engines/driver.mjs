@@ -93,6 +93,13 @@ async function pollPage(tab, check, arg, what, timeout) {
   }
 }
 
+// One of the page's own keys, by its name: its accessible label, or its text where it has no
+// label.
+function keyPath(name) {
+  return `//*[@id="keys"]//button[@aria-label="${name}" or ` +
+         `(not(@aria-label) and normalize-space(.)="${name}")]`;
+}
+
 function withWaits(tab) {
   tab.waitFor = (check, arg, what, timeout = kWaitMs) => pollPage(tab, check, arg, what, timeout);
   tab.waitForText = (pattern, timeout = kWaitMs) => pollPage(tab, (p) => {
@@ -120,8 +127,8 @@ const kTouchPrefs = {
 export async function launchFirefox({ env } = {}) {
   const puppeteer = loadModule('puppeteer-core');
   const browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: firefoxPath, headless: true,
-    env: { ...process.env, ...env }, extraPrefsFirefox: kTouchPrefs,
+    browser: 'firefox', executablePath: firefoxPath, headless: true, timeout: 60000,
+    protocolTimeout: 60000, env: { ...process.env, ...env }, extraPrefsFirefox: kTouchPrefs,
   });
   return {
     version: await browser.version(),
@@ -136,7 +143,7 @@ export async function launchFirefox({ env } = {}) {
         errors,
         evaluate: (f, arg) => page.evaluate(f, arg),
         async tap(name) {
-          const button = await page.$(`#keys button[aria-label="${name}"]`);
+          const button = await page.$(`::-p-xpath(${keyPath(name)})`);
           if (!button) throw new Error(`no key "${name}" shown`);
           await button.tap();
         },
@@ -247,8 +254,8 @@ export async function launchWebKit() {
     });
     const id = session.sessionId;
     const at = (path) => `/session/${id}${path}`;
-    const find = async (selector) => {
-      const found = await call('POST', at('/element'), { using: 'css selector', value: selector });
+    const find = async (value, using = 'css selector') => {
+      const found = await call('POST', at('/element'), { using, value });
       return Object.values(found)[0];
     };
     const keys = (text) => [...text].flatMap((c) => {
@@ -267,7 +274,9 @@ export async function launchWebKit() {
       async click(selector) {
         await call('POST', at(`/element/${await find(selector)}/click`), {});
       },
-      tap: (name) => tab.click(`#keys button[aria-label="${name}"]`),
+      async tap(name) {
+        await call('POST', at(`/element/${await find(keyPath(name), 'xpath')}/click`), {});
+      },
       press: (key) => sendKeys(keys(kWebDriverKeys[key] ? kWebDriverKeys[key] : key)),
       type: (text) => sendKeys(keys(text)),
       // The viewport (the driver's element screenshot is off by the browser's bar here).
@@ -275,16 +284,28 @@ export async function launchWebKit() {
       reload: () => call('POST', at('/refresh'), {}),
       close: async () => {},
     });
-    // The window made as large as the viewport wanted plus the browser's own bar.
+    // The window made as large as the viewport wanted plus the browser's own bar. The window
+    // takes its size some time after the driver answers: a size that stayed for a while and
+    // is not the one wanted is corrected by the difference.
     async function setViewport(width, height) {
-      let want = { width, height };
-      for (let tries = 0; tries < 3; tries += 1) {
-        await call('POST', at('/window/rect'), { x: 0, y: 0, ...want });
+      let rect = { x: 0, y: 0, width, height };
+      await call('POST', at('/window/rect'), rect);
+      let last = '';
+      let same = 0;
+      const deadline = Date.now() + 10000;
+      while (Date.now() < deadline) {
         const [w, h] = await tab.evaluate(() => [window.innerWidth, window.innerHeight]);
         if (w === width && h === height) return;
-        want = { width: want.width + width - w, height: want.height + height - h };
+        same = `${w}x${h}` === last ? same + 1 : 0;
+        last = `${w}x${h}`;
+        if (same >= 5) {
+          rect = { ...rect, width: rect.width + width - w, height: rect.height + height - h };
+          await call('POST', at('/window/rect'), rect);
+          same = 0;
+        }
+        await new Promise((done) => setTimeout(done, kPollMs));
       }
-      throw new Error(`the window would not show a viewport of ${width} x ${height}`);
+      throw new Error(`the window would not show a viewport of ${width} x ${height} (${last})`);
     }
     return {
       version: session.capabilities.browserVersion,

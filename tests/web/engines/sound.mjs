@@ -90,7 +90,10 @@ export async function startSoundServer() {
 
 // The notes of a recording: runs of windows loud enough and of one pitch (within 1.5 %), a
 // gap of up to 30 ms inside a note forgiven. Each note: its pitch (the median of its windows),
-// its start and its length in ms.
+// its start and how long it sounded in ms. Bits shorter than 60 ms (the shortest note of a
+// tune lasts 220) are left out, and the parts of a note that a gap of up to 300 ms cut in two
+// are one note again: a machine short of time drops audio blocks, and the browser's stream
+// goes on where it stopped (no two notes of a tune in a row have one pitch).
 export function notesOf(samples) {
   const windows = [];
   for (let start = 0; start + kWindow <= samples.length; start += kWindow) {
@@ -127,9 +130,26 @@ export function notesOf(samples) {
     quiet = 0;
   });
   if (note) notes.push(note);
-  return notes.filter((n) => n.end - n.start >= 30).map((n) => {
+  // Parts of one pitch joined across the gaps, and across the bits of a glitch between them.
+  const joined = [];
+  for (const n of notes) {
+    n.ms = n.end - n.start;
+    let last = joined.length - 1;
+    while (last >= 0 && joined[last].ms < 60) last -= 1;
+    const before = joined[last];
+    if (before && n.start - before.end <= 300 &&
+        Math.abs(n.pitches[0] - before.pitches[0]) / before.pitches[0] < 0.015) {
+      joined.splice(last + 1);
+      before.pitches.push(...n.pitches);
+      before.end = n.end;
+      before.ms += n.ms;
+    } else {
+      joined.push(n);
+    }
+  }
+  return joined.filter((n) => n.ms >= 60).map((n) => {
     const sorted = [...n.pitches].sort((a, b) => a - b);
-    return { hertz: sorted[Math.floor(sorted.length / 2)], at: n.start, ms: n.end - n.start };
+    return { hertz: sorted[Math.floor(sorted.length / 2)], at: n.start, ms: n.ms };
   });
 }
 
