@@ -91,7 +91,7 @@ export async function startSoundServer() {
 // The notes of a recording: runs of windows loud enough and of one pitch (within 1.5 %), a
 // gap of up to 30 ms inside a note forgiven. Each note: its pitch (the median of its windows),
 // its start and how long it sounded in ms. Bits shorter than 60 ms (the shortest note of a
-// tune lasts 220) are left out, and the parts of a note that a gap of up to 300 ms cut in two
+// tune lasts 220) are left out, and the parts of a note that a gap of up to 1 s cut in two
 // are one note again: a machine short of time drops audio blocks, and the browser's stream
 // goes on where it stopped (no two notes of a tune in a row have one pitch).
 export function notesOf(samples) {
@@ -137,7 +137,7 @@ export function notesOf(samples) {
     let last = joined.length - 1;
     while (last >= 0 && joined[last].ms < 60) last -= 1;
     const before = joined[last];
-    if (before && n.start - before.end <= 300 &&
+    if (before && n.start - before.end <= 1000 &&
         Math.abs(n.pitches[0] - before.pitches[0]) / before.pitches[0] < 0.015) {
       joined.splice(last + 1);
       before.pitches.push(...n.pitches);
