@@ -107,12 +107,46 @@ async function toBlueBorder(tab) {
   return border;
 }
 
-// The canvas read back: its two outermost columns and rows on every side are the border's
-// colour, every pixel of them (within 2 of 255 a channel: the smoothing of a scale that is no
-// whole number may round a uniform colour by one either way).
-export async function checkEdges(tab) {
+// The canvas read back at `size` (the viewport's) three times: after the game drew a new
+// screen; after the window was made larger and then `size` again (a canvas of a new size,
+// painted once by the fit: later paints over a half-painted edge hide it a little more each
+// time); and after the game's next screen on that canvas. The first shows the fault in WebKit,
+// the second in Firefox. Each time, its two outermost columns and rows on every side are the
+// border's colour, every pixel of them (within 2 of 255 a channel: the smoothing of a scale
+// that is no whole number may round a uniform colour by one either way).
+export async function checkEdges(tab, size) {
   const border = await toBlueBorder(tab);
-  const edges = await tab.evaluate((b) => {
+  await readEdges(tab, border, 'the players question');
+  const canvasSize = () => tab.evaluate(() => {
+    const canvas = document.getElementById('display');
+    return [canvas.width, canvas.height];
+  });
+  const first = await canvasSize();
+  await tab.resize(size.width + 48, size.height + 36);
+  await tab.waitFor(([w, h]) => {
+    const canvas = document.getElementById('display');
+    return canvas.width !== w || canvas.height !== h;
+  }, first, 'the canvas fitted to a larger window');
+  await tab.resize(size.width, size.height);
+  await tab.waitFor(([w, h]) => {
+    const canvas = document.getElementById('display');
+    return canvas.width === w && canvas.height === h;
+  }, first, `the canvas fitted to ${size.width} x ${size.height} again`);
+  await readEdges(tab, border, 'a resize larger and back');
+  await tab.press('1');
+  await tab.press('Enter');
+  await tab.waitForText('First name');
+  await readEdges(tab, border, 'the name question after the resize');
+}
+
+async function readEdges(tab, border, where) {
+  const edges = await tab.evaluate(async (b) => {
+    // The screen's change painted: two animation frames with no frame drawn between.
+    for (let tries = 0; tries < 50; tries += 1) {
+      const draws = window.zorbley.draws;
+      for (let i = 0; i < 2; i += 1) await new Promise((done) => requestAnimationFrame(done));
+      if (window.zorbley.draws === draws) break;
+    }
     const canvas = document.getElementById('display');
     const context = canvas.getContext('2d');
     const want = [b >> 16, (b >> 8) & 255, b & 255];
@@ -137,8 +171,8 @@ export async function checkEdges(tab) {
     }
     return { size: [width, height], shown: window.zorbley.shown, wrong };
   }, border);
-  assert.deepEqual(edges.wrong, {},
-                   `the edges of a canvas of ${edges.size} (${JSON.stringify(edges.shown)})`);
+  assert.deepEqual(edges.wrong, {}, `at ${where}, the edges of a canvas of ${edges.size} ` +
+                                    `(${JSON.stringify(edges.shown)})`);
 }
 
 // The screen as a screenshot of the viewport shows it, against the frame: at a whole number

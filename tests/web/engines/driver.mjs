@@ -3,7 +3,7 @@
 // over WebDriver BiDi (puppeteer-core), and WebKitGTK's MiniBrowser driven by WebKitWebDriver
 // over classic WebDriver (HTTP, spoken here with fetch) under a screenless X server. A tab
 // offers evaluate, waitFor, tap (a touch in Firefox, a mouse click in WebKit), click, press,
-// type, screenshot (of the viewport, in device pixels) and reload; every wait has a deadline
+// type, screenshot (of the viewport, in device pixels), resize and reload; every wait has a deadline
 // and names what it waited for.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
@@ -141,6 +141,8 @@ export async function launchFirefox({ env } = {}) {
       await page.goto(url);
       return withWaits({
         errors,
+        resize: (w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: ratio,
+                                             hasTouch: true, isMobile: true }),
         evaluate: (f, arg) => page.evaluate(f, arg),
         async tap(name) {
           const button = await page.$(`::-p-xpath(${keyPath(name)})`);
@@ -282,6 +284,7 @@ export async function launchWebKit() {
       // The viewport (the driver's element screenshot is off by the browser's bar here).
       screenshot: () => call('GET', at('/screenshot')),
       reload: () => call('POST', at('/refresh'), {}),
+      resize: (w, h) => setViewport(w, h),
       close: async () => {},
     });
     // The window made as large as the viewport wanted plus the browser's own bar. The window

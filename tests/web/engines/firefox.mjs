@@ -9,13 +9,12 @@ import { checkEdges, compareWithFrame, playOffline, playTwoQuestions } from './c
 import { launchFirefox, serveSite, whyNotRun } from './driver.mjs';
 import { findTune, missingSoundTools, notesOf, startSoundServer } from './sound.mjs';
 
-const skip = whyNotRun('firefox') ?? (() => {
-  const missing = missingSoundTools();
-  if (missing && process.env.CI === 'true') {
-    throw new Error(`the page's sound test cannot run: ${missing}`);
-  }
-  return missing;
-})();
+const skip = whyNotRun('firefox');
+// Without PulseAudio the game is played all the same, its tunes unheard (never under CI=true).
+const noSound = missingSoundTools();
+if (noSound && process.env.CI === 'true') {
+  throw new Error(`the page's sound test cannot run: ${noSound}`);
+}
 
 // The game's tunes after a wrong answer, a right one and the last answer: [hertz, ticks].
 const kWrongTune = [[530, 10], [600, 7], [630, 10], [530, 10]];
@@ -27,8 +26,8 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
   let firefox;
   let server;
   before(async () => {
-    sound = await startSoundServer();
-    firefox = await launchFirefox({ env: sound.env });
+    if (!noSound) sound = await startSoundServer();
+    firefox = await launchFirefox({ env: sound?.env });
     server = await serveSite();
   });
   after(async () => {
@@ -40,9 +39,13 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
   test('a phone in landscape: a whole game by touch, its tunes leaving the browser', async (t) => {
     t.diagnostic(`Firefox ${firefox.version}`);
     const tab = await firefox.open(server.url, { width: 844, height: 390, ratio: 3 });
-    const recording = sound.record();
+    const recording = sound?.record();
     try {
       await playTwoQuestions(tab);
+      if (!recording) {
+        t.diagnostic(`the tunes not listened to: ${noSound}`);
+        return;
+      }
       assert.equal(await tab.evaluate(() => window.zorbley.audio), 'running');
       // The three tunes, one after the other, each note at its pitch: waited for until heard.
       const deadline = Date.now() + 15000;
@@ -60,7 +63,7 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
         await new Promise((done) => setTimeout(done, 200));
       }
     } finally {
-      await recording.stop();
+      if (recording) await recording.stop();
       await tab.close();
     }
   });
@@ -74,7 +77,7 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
       if (keys === 'hidden') await tab.click('#show-keys');
       assert.equal(await tab.evaluate(() => window.zorbley.shown.layout),
                    keys === 'shown' ? 'beside' : 'plain');
-      await checkEdges(tab);
+      await checkEdges(tab, { width, height });
       await tab.close();
     });
   }

@@ -37,7 +37,7 @@ describe('the page in WebKitGTK', { skip: skip ?? false }, () => {
   for (const [width, height] of [[1024, 762], [1022, 1000]]) {
     test(`paints the screen's edges whole at ${width} x ${height}`, async () => {
       const tab = await webkit.open(server.url, { width, height });
-      await checkEdges(tab);
+      await checkEdges(tab, { width, height });
     });
   }
 
