@@ -41,7 +41,17 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
     const tab = await firefox.open(server.url, { width: 844, height: 390, ratio: 3 });
     const recording = sound?.record();
     try {
+      // A touch screen: the keys beside the screen from the start, and every tap a touch.
+      await tab.waitForRequest(0, 'YN');
+      assert.equal(await tab.evaluate(() => window.zorbley.shown.layout), 'beside');
+      await tab.evaluate(() => {
+        window.pointers = [];
+        window.addEventListener('pointerdown', (e) => window.pointers.push(e.pointerType), true);
+      });
       await playTwoQuestions(tab);
+      const pointers = await tab.evaluate(() => window.pointers);
+      assert.ok(pointers.length >= 15 && pointers.every((p) => p === 'touch'),
+                `taps as ${pointers}`);
       if (!recording) {
         t.diagnostic(`the tunes not listened to: ${noSound}`);
         return;
