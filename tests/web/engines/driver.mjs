@@ -139,8 +139,9 @@ export async function launchFirefox({ env } = {}) {
       await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: true,
                                isMobile: true });
       await page.goto(url);
-      return withWaits({
+      const tab = withWaits({
         errors,
+        taps: 0,  // touches made by tap()
         resize: (w, h) => page.setViewport({ width: w, height: h, deviceScaleFactor: ratio,
                                              hasTouch: true, isMobile: true }),
         evaluate: (f, arg) => page.evaluate(f, arg),
@@ -148,6 +149,7 @@ export async function launchFirefox({ env } = {}) {
           const button = await page.$(`::-p-xpath(${keyPath(name)})`);
           if (!button) throw new Error(`no key "${name}" shown`);
           await button.tap();
+          tab.taps += 1;
         },
         click: (selector) => page.click(selector),
         press: (key) => page.keyboard.press(key),
@@ -156,6 +158,7 @@ export async function launchFirefox({ env } = {}) {
         reload: () => page.reload(),
         close: () => page.close(),
       });
+      return tab;
     },
     close: () => browser.close(),
   };

@@ -50,8 +50,8 @@ describe('the page in Firefox', { skip: skip ?? false }, () => {
       });
       await playTwoQuestions(tab);
       const pointers = await tab.evaluate(() => window.pointers);
-      assert.ok(pointers.length >= 15 && pointers.every((p) => p === 'touch'),
-                `taps as ${pointers}`);
+      assert.equal(pointers.length, tab.taps);
+      assert.ok(pointers.every((p) => p === 'touch'), `taps as ${pointers}`);
       if (!recording) {
         t.diagnostic(`the tunes not listened to: ${noSound}`);
         return;
