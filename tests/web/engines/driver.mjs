@@ -3,8 +3,8 @@
 // over WebDriver BiDi (puppeteer-core), and WebKitGTK's MiniBrowser driven by WebKitWebDriver
 // over classic WebDriver (HTTP, spoken here with fetch) under a screenless X server. A tab
 // offers evaluate, waitFor, tap (a touch in Firefox, a mouse click in WebKit), click, press,
-// type, screenshot (of the viewport, in device pixels), resize and reload; every wait has a deadline
-// and names what it waited for.
+// type, screenshot (of the viewport, in device pixels), resize and reload; every wait has a
+// deadline and names what it waited for.
 import { spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';

@@ -14,5 +14,6 @@ if [ "$engine" = firefox ] && [ ! -f "$modules/puppeteer-core/package.json" ]; t
   (cd "$modules/.." && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-save --no-package-lock \
     --no-audit --no-fund --loglevel=error puppeteer-core@25.16.0)
 fi
-export ZORBLEY_ENGINE_MODULES="$(cd "$modules" 2>/dev/null && pwd || echo "$modules")"
+ZORBLEY_ENGINE_MODULES="$(cd "$modules" 2>/dev/null && pwd || echo "$modules")"
+export ZORBLEY_ENGINE_MODULES
 exec node --test "tests/web/engines/$engine.mjs"
