@@ -31,9 +31,10 @@ export async function startSoundServer() {
     ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder, XDG_CONFIG_HOME: join(folder, 'config'),
     PULSE_RUNTIME_PATH: join(folder, 'runtime'), PULSE_STATE_PATH: join(folder, 'state'),
   };
-  // As root too: a user-mode server whose only client is this test.
+  // As root too: a user-mode server whose only clients are this test's. It ends by itself
+  // 20 s after the last client went, should the test be ended before it could stop it.
   const server = spawn('pulseaudio', [
-    '-n', '--daemonize=no', '--system=no', '--use-pid-file=no', '--exit-idle-time=-1',
+    '-n', '--daemonize=no', '--system=no', '--use-pid-file=no', '--exit-idle-time=20',
     '--disable-shm=yes', '--log-target=stderr', '--log-level=error',
     '-L', `module-null-sink sink_name=zorbley rate=${kRate} channels=1`,
     '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`,
