@@ -16,9 +16,11 @@ play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev uni
 # The Debian packages (make package); debian/control's Build-Depends is the full list.
 package="dpkg-dev debhelper file"
 # The web page (make web), and its tests: GoogleTest's sources for the unit tests built by
-# emscripten, Chromium for the browser tests (npm, below, brings playwright-core).
+# emscripten, Chromium for the browser tests (npm, below, brings playwright-core), Firefox ESR
+# (driven through puppeteer-core from npm) and WebKitGTK's WebDriver under Xvfb, and PulseAudio
+# with its recorder for the sound that leaves the page.
 web="cmake ninja-build g++ emscripten unifont"
-webtest="$web googletest chromium"
+webtest="$web googletest chromium firefox-esr webkit2gtk-driver xvfb pulseaudio pulseaudio-utils"
 case "$mode" in
   play) want="$play" ;;
   package) want="$play $package" ;;
