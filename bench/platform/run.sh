@@ -6,4 +6,4 @@ set -eu
 cd "$(dirname "$0")/../.."
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-exec ./build/bench/tests/platform/zorbley_terminal_bench "${1:-30}"
+exec ./build/bench/bench/platform/zorbley_terminal_bench "${1:-30}"

@@ -27,7 +27,7 @@
 
 #include "platform/audio/device_speaker.h"
 #include "platform/audio/sdl_tone.h"
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/pty_session.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/audio/square_synth.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/palette.h"
-#include "tests/platform/probe_tune.h"
-#include "tests/platform/pty_checks.h"
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/probe_tune.h"
+#include "tests/platform/terminal/pty_checks.h"
+#include "tests/platform/terminal/pty_session.h"
 #include "tests/support/missing.h"
 
 namespace zorbley::test {

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/pty_checks.h"
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/pty_checks.h"
+#include "tests/platform/terminal/pty_session.h"
 #include "tests/support/missing.h"
 
 namespace zorbley::test {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

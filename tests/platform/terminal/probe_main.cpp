@@ -17,7 +17,7 @@
 
 #include "console/services.h"
 #include "platform/real_platform.h"
-#include "tests/platform/probe_tune.h"
+#include "tests/platform/terminal/probe_tune.h"
 
 namespace {
 
