@@ -12,6 +12,11 @@
 
 namespace zorbley::platform {
 
+// Opens each of standard input, output and error that is closed on /dev/null, so that no
+// descriptor the program makes later (a pipe, a file) takes its number and gets what is meant
+// for it. First thing in main, before any other descriptor is made.
+void openClosedStandardDescriptors();
+
 class RealPlatform {
  public:
   explicit RealPlatform(bool mute);

@@ -84,6 +84,7 @@ bool Terminal::takeOver(std::string& whyNot) {
   };
   const std::optional<struct termios> modes = saveModes();
   if (!makeWakePipe()) return fail(cannotStart(errno));
+  openOutput();
   // Our handlers go in before the terminal library starts, so it installs none of its own.
   catchSignals(undo_);
   chooseLocale();
@@ -134,6 +135,20 @@ bool Terminal::makeWakePipe() {
     wakeRead_ = -1;
   });
   return true;
+}
+
+// The screen is written through a descriptor of its own on the terminal, which never blocks (so
+// the file status of the shell's descriptor is left alone): a terminal that stops reading holds
+// the game in a wait that a signal ends, never in a write.
+void Terminal::openOutput() {
+  const char* name = ttyname(STDOUT_FILENO);
+  const int fd = name == nullptr ? -1 : ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;  // standard output itself, which may block
+  output_ = fd;
+  undo_.emplace_back([this] {
+    ::close(output_);
+    output_ = STDOUT_FILENO;
+  });
 }
 
 // The glyphs need a UTF-8 terminal; only the character type is taken from the locale.
@@ -309,7 +324,7 @@ void Terminal::flush() {
 void Terminal::writeWhilePlaying(std::string_view out) {
   std::size_t done = 0;
   while (done < out.size() && !gone_) {
-    const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+    const ssize_t n = ::write(output_, out.data() + done, out.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -325,11 +340,12 @@ void Terminal::writeWhilePlaying(std::string_view out) {
 // Once the program is leaving: what the terminal takes until the deadline, without blocking;
 // the rest is given up.
 void Terminal::writeWhileLeaving(std::string_view out) {
-  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  // Standard output, where the terminal could not be opened again, for this moment only.
+  const int flags = output_ == STDOUT_FILENO ? fcntl(output_, F_GETFL) : -1;
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(output_, F_SETFL, flags | O_NONBLOCK);
   std::size_t done = 0;
   while (done < out.size() && !gone_) {
-    const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+    const ssize_t n = ::write(output_, out.data() + done, out.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -338,7 +354,7 @@ void Terminal::writeWhileLeaving(std::string_view out) {
       gone_ = true;
     }
   }
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(output_, F_SETFL, flags);
 }
 
 // A terminal that stops reading: wait until it reads again, without spinning. While the game
@@ -348,7 +364,7 @@ bool Terminal::awaitWritable() {
   for (;;) {
     const std::int64_t left = leaveByNs_ - clock::monotonicNanoseconds();
     if (!started_ && left <= 0) return false;
-    struct pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+    struct pollfd fds[2] = {{output_, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
     const int timeout = started_ ? -1 : static_cast<int>(left / 1'000'000 + 1);
     const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
     if (ready == 0) return false;

@@ -69,6 +69,7 @@ class Terminal final : public Display, public KeySource, public Clock {
   static std::string cannotStart(int error);
   std::optional<struct termios> saveModes();
   bool makeWakePipe();
+  void openOutput();
   static void chooseLocale();
   std::optional<std::string> startLibrary();
   bool quietStandardError();
@@ -111,6 +112,7 @@ class Terminal final : public Display, public KeySource, public Clock {
   bool inHold_ = false;
   std::int64_t heldSinceNs_ = 0;  // while too small: when it became so
   std::int64_t heldNs_ = 0;       // all the time the game was held before
+  int output_ = STDOUT_FILENO;    // where the screen is written
   std::int64_t leaveByNs_ = 0;    // once leaving: the deadline for the last writes
   int wakeRead_ = -1;
   std::atomic<int> wakeWrite_{-1};  // wake() may come from the audio thread
