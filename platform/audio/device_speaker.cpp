@@ -5,6 +5,8 @@
 #include <array>
 #include <chrono>
 
+#include "platform/audio/square_synth.h"
+
 namespace zorbley::audio {
 
 namespace {
@@ -124,6 +126,7 @@ void DeviceSpeaker::stepLocked(std::unique_lock<std::mutex>& lock) {
     if (state_ == State::Opening) {
       lock.unlock();
       if (!madeDevice_) {
+        SquareSynth::prepare();  // before the device asks for its first samples
         if (makeDevice_) device_ = makeDevice_();
         madeDevice_ = true;
       }
