@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL module's entry point: the sound device and the window game, for the program that
 // loads it (platform/sdl_module.h).
-#include "platform/audio/sdl_tone.h"
+#include "platform/audio/sdl_device.h"
 #include "platform/sdl_module.h"
 #include "platform/window/window_game.h"
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/sdl_module.h"
+
 namespace zorbley::platform {
 
 namespace {
@@ -27,7 +29,7 @@ void openClosedStandardDescriptors() {
   }
 }
 
-RealPlatform::RealPlatform(bool mute) : tone_(mute) {
+RealPlatform::RealPlatform(bool mute) : tone_(mute, &moduleSoundDevice) {
   terminal_.onLeave([this](int status) { finish(status, {}); });
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/platform.h"
-#include "platform/speaker_tone.h"
+#include "platform/audio/speaker_tone.h"
 #include "platform/terminal/terminal.h"
 
 namespace zorbley::platform {
@@ -32,11 +32,11 @@ class RealPlatform {
   [[noreturn]] void finish(int status, const std::string& report);
 
   terminal::Terminal& terminal() { return terminal_; }
-  platform::SpeakerTone& tone() { return tone_; }
+  audio::SpeakerTone& tone() { return tone_; }
 
  private:
   terminal::Terminal terminal_;
-  platform::SpeakerTone tone_;
+  audio::SpeakerTone tone_;
 };
 
 }  // namespace zorbley::platform

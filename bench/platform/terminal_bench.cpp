@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/audio/device_speaker.h"
-#include "platform/audio/sdl_tone.h"
+#include "platform/audio/sdl_device.h"
 #include "tests/platform/terminal/pty_session.h"
 
 namespace {
