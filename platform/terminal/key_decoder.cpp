@@ -143,7 +143,8 @@ std::optional<Key> KeyDecoder::lookUp(std::string_view sequence) const {
 }
 
 // A key with Shift, Alt or Ctrl in the xterm form: CSI 1 ; m X or CSI n ; m ~. It is the key
-// without them.
+// without them, when that key has no character (arrows, editing and function keys): the
+// keypad's letters in this form are other keys (CSI 1 ; 5 u is not the keypad's 5).
 std::optional<Key> KeyDecoder::lookUpModified(std::string_view sequence) const {
   if (sequence.size() < 5 || sequence[1] != '[') return std::nullopt;
   const char final = sequence.back();
@@ -152,10 +153,15 @@ std::optional<Key> KeyDecoder::lookUpModified(std::string_view sequence) const {
   if (semicolon == std::string_view::npos) return std::nullopt;
   const std::string_view number = parameters.substr(0, semicolon);
   if (!isDigits(number) || !isDigits(parameters.substr(semicolon + 1))) return std::nullopt;
-  if (final == '~') return lookUp("\x1b[" + std::string(number) + "~");
-  if (number != "1") return std::nullopt;
-  if (std::optional<Key> key = lookUp(std::string("\x1b[") + final)) return key;
-  return lookUp(std::string("\x1bO") + final);
+  std::optional<Key> key;
+  if (final == '~') {
+    key = lookUp("\x1b[" + std::string(number) + "~");
+  } else if (number == "1") {
+    key = lookUp(std::string("\x1b[") + final);
+    if (!key) key = lookUp(std::string("\x1bO") + final);
+  }
+  if (key && key->code != 0) return std::nullopt;
+  return key;
 }
 
 // Esc and what follows: a key string of the table, a CSI or SS3 sequence, a string, or the

@@ -264,6 +264,9 @@ TEST(KeyDecoder, TheKeypadsApplicationCodesTypeItsCharactersWhateverTheTerminalC
        "\x1b[F\x1bOH\x1b[2~\x1b[3~",
        {"0/79", "0/71", "0/82", "0/83"}},
       {"arrows and function keys as before", "\x1bOA\x1bOP\x1b[15~", {"0/72", kF1, "0/63"}},
+      // The keypad's letters in the modified form are no keypad keys (CSI 1 ; 5 u: a report
+      // of another keyboard protocol).
+      {"modified forms", "\x1b[1;5u\x1b[1;2q\x1b[1;5A", {"0/72"}},
   };
   for (const StreamCase& one : cases) {
     decoder.feed(one.bytes);
