@@ -12,6 +12,7 @@ mode=$1
 work=$(mktemp -d)
 socket="zorbley-keypad-$$"
 cleanup() {
+  [ "$mode" = screen ] && screen -S "$socket" -X quit >/dev/null 2>&1
   tmux -L "$socket" kill-server 2>/dev/null
   [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
@@ -71,9 +72,10 @@ case "$mode" in
     ;;
   screen)
     need tmux screen
-    printf 'startup_message off\n' >"$work/screenrc"
+    # Without a terminal screen ends, and the game with it (never detached and left behind).
+    printf 'startup_message off\nautodetach off\n' >"$work/screenrc"
     tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 26 \
-      "screen -c $work/screenrc -T $2 $3 --mute" || fail "tmux did not start"
+      "screen -c $work/screenrc -S $socket -T $2 $3 --mute" || fail "tmux did not start"
     play
     ;;
   xterm)
