@@ -70,6 +70,7 @@ int wrongArguments(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorbley::platform::openClosedStandardDescriptors();
   enum Option { kMute = 256, kWindow, kTerminal, kFont, kSquarePixels };
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},

@@ -2,7 +2,7 @@
 // The SDL module's entry point: the sound device and the window game, for the program that
 // loads it (platform/sdl_module.h).
 #include "app/window_game.h"
-#include "platform/audio/sdl_tone.h"
+#include "platform/audio/sdl_device.h"
 #include "platform/sdl_module.h"
 
 namespace {

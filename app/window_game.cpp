@@ -6,7 +6,8 @@
 
 #include "console/services.h"
 #include "game/screens.h"
-#include "platform/audio/sdl_tone.h"
+#include "platform/audio/sdl_device.h"
+#include "platform/audio/speaker_tone.h"
 #include "platform/window/font_file.h"
 #include "platform/window/system_time.h"
 #include "platform/window/window_platform.h"
@@ -39,7 +40,7 @@ int runWindowGame(const WindowOptions& options) {
     complain(error.what());
     return 2;
   }
-  audio::SdlTone tone(options.mute);
+  audio::SpeakerTone tone(options.mute, &audio::makeSdlDevice);
   int status = 0;
   try {
     Services io(Platform{*window, *window, tone, *window});

@@ -87,7 +87,7 @@ std::string describe(std::string_view stream, const Item& item) {
 }
 
 const std::vector<terminal::KeySequence>& sequences() {
-  static const std::vector<terminal::KeySequence> all = terminal::xtermKeySequences();
+  static const std::vector<terminal::KeySequence> all = terminal::decoderSequences({});
   return all;
 }
 
@@ -167,8 +167,8 @@ void checkRuns(std::string_view stream, const std::vector<Item>& items, bool exp
         FUZZ_CHECK(delivered && d.key.key.code == 27, what());
         continue;
       }
-      FUZZ_CHECK(!delivered || d.key.key.code == 0, what());
       if (delivered && known(run)) continue;  // a key string of the table, whatever its form
+      FUZZ_CHECK(!delivered || d.key.key.code == 0, what());
       const char introducer = run[1];
       if (introducer == '[' || introducer == 'O') {
         const bool mouse = introducer == '[' && d.length >= 3 && run[2] == 'M';
@@ -202,7 +202,7 @@ void checkRuns(std::string_view stream, const std::vector<Item>& items, bool exp
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zorbley::fuzz;
-  if (size < 1 || size > 4096) return 0;
+  if (size < 1 || size > 65536) return 0;
   const std::size_t piece = 1 + data[0] % 16;
   const bool expire = (data[0] & 0x80) != 0;
   const std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -25,7 +25,11 @@ out=build/fuzz
 mkdir -p "$out/artifacts" "$out/logs"
 for t in $targets; do
   mkdir -p "$out/corpus/$t"
-  "$out/fuzz/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 \
+  # The key decoder sees sequences longer than the most it holds (KeyDecoder::kLongestHeld).
+  max_len=""
+  [ "$t" = key_decoder ] && max_len=-max_len=65536
+  # shellcheck disable=SC2086 # no word when empty
+  "$out/fuzz/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 $max_len \
     -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "fuzz/corpus/$t" \
     >"$out/logs/$t.log" 2>&1 &
   echo $! >"$out/logs/$t.pid"

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/real_platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+
+#include "platform/sdl_module.h"
 
 namespace zorbley::platform {
 
@@ -11,7 +17,19 @@ namespace {
 RealPlatform* gActive = nullptr;
 }  // namespace
 
-RealPlatform::RealPlatform(bool mute) : tone_(mute) {
+void openClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: `fd` itself, as those below it are open.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened > fd) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+RealPlatform::RealPlatform(bool mute) : tone_(mute, &moduleSoundDevice) {
   terminal_.onLeave([this](int status) { finish(status, {}); });
 }
 

@@ -7,10 +7,15 @@
 #include <string>
 
 #include "console/platform.h"
-#include "platform/speaker_tone.h"
+#include "platform/audio/speaker_tone.h"
 #include "platform/terminal/terminal.h"
 
 namespace zorbley::platform {
+
+// Opens each of standard input, output and error that is closed on /dev/null, so that no
+// descriptor the program makes later (a pipe, a file) takes its number and gets what is meant
+// for it. First thing in main, before any other descriptor is made.
+void openClosedStandardDescriptors();
 
 class RealPlatform {
  public:
@@ -27,11 +32,11 @@ class RealPlatform {
   [[noreturn]] void finish(int status, const std::string& report);
 
   terminal::Terminal& terminal() { return terminal_; }
-  platform::SpeakerTone& tone() { return tone_; }
+  audio::SpeakerTone& tone() { return tone_; }
 
  private:
   terminal::Terminal terminal_;
-  platform::SpeakerTone tone_;
+  audio::SpeakerTone tone_;
 };
 
 }  // namespace zorbley::platform

@@ -64,4 +64,10 @@ const SdlModule* loadSdlModule(std::string& whyNot) {
   return loaded.module;
 }
 
+std::unique_ptr<audio::SoundDevice> moduleSoundDevice() {
+  std::string whyNot;
+  const SdlModule* sdl = loadSdlModule(whyNot);
+  return sdl != nullptr ? sdl->makeSoundDevice() : nullptr;
+}
+
 }  // namespace zorbley::platform

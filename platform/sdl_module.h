@@ -37,5 +37,8 @@ inline constexpr const char* kSdlModuleEntry = "zorbley_sdl_module";
 // The module, loaded on the first call and kept for the life of the program. Null, with a
 // one-line reason, when it cannot be loaded (the same answer on every call).
 const SdlModule* loadSdlModule(std::string& whyNot);
+// The module's sound device (closed until its open()), loading the module on first need; none
+// where it cannot be loaded.
+std::unique_ptr<audio::SoundDevice> moduleSoundDevice();
 
 }  // namespace zorbley::platform

@@ -26,8 +26,10 @@ case "$mode" in
   package) want="$play $package" ;;
   # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
   # server and its window manager, the fuzzers and the clang build (clang's libFuzzer), the
-  # packages and their checks, the manual page checks, the web page.
+  # packages and their checks, the manual page checks, the web page; the keypad's tests in
+  # tmux, GNU screen and xterm (xdotool), and bsdgames' arithmetic the start is timed against.
   test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+              tmux screen xterm xdotool bsdgames
               xvfb openbox clang libclang-rt-14-dev lintian groff-base mandoc python3 clang-format-14
               $webtest" ;;
   web) want="$web" ;;

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "platform/audio/device_speaker.h"
-#include "platform/audio/sdl_tone.h"
-#include "tests/platform/pty_session.h"
+#include "platform/audio/sdl_device.h"
+#include "tests/platform/terminal/pty_session.h"
 
 namespace {
 
@@ -103,16 +103,29 @@ PtyOptions optionsFor(const Setting& setting, int rows = 25, int columns = 80) {
   return options;
 }
 
-// Start to the colour question, the settings' runs interleaved so that they share the load.
+// Start to the colour question, the settings' runs interleaved so that they share the load,
+// side by side with bsdgames' arithmetic (an unrelated program of the same kind: start to its
+// first question), where installed.
+constexpr const char* kArithmetic = "/usr/games/arithmetic";
+
 void startTimes(const std::vector<Setting>& settings) {
-  std::vector<std::vector<double>> times(settings.size());
+  const bool compared = std::filesystem::exists(kArithmetic);
+  if (!compared) std::printf("start: %s is not installed (bsdgames)\n", kArithmetic);
+  const std::size_t runners = settings.size() + (compared ? 1 : 0);
+  std::vector<std::vector<double>> times(runners);
   for (int run = 0; run < 20; ++run) {
-    for (std::size_t k = 0; k < settings.size(); ++k) {
+    for (std::size_t k = 0; k < runners; ++k) {
+      const bool game = k < settings.size();
       const auto start = Clock::now();
-      PtySession pty{kProgram, settings[k].arguments, optionsFor(settings[k])};
-      if (!pty.waitUntilFirst(
-              [&] { return pty.text(12, 26, 31) == "   Do You Have A Color Monitor "; })) {
-        std::printf("start (%s): the first screen did not come\n", settings[k].label);
+      PtySession pty{game ? kProgram : kArithmetic,
+                     game ? settings[k].arguments : std::vector<std::string>{},
+                     game ? optionsFor(settings[k]) : PtyOptions{}};
+      if (!pty.waitUntilFirst([&] {
+            return game ? pty.text(12, 26, 31) == "   Do You Have A Color Monitor "
+                        : pty.screenContains(" =");
+          })) {
+        std::printf("start (%s): the first screen did not come\n",
+                    game ? settings[k].label : kArithmetic);
         return;
       }
       times[k].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -120,11 +133,13 @@ void startTimes(const std::vector<Setting>& settings) {
       pty.waitExit();
     }
   }
-  const double base = percentile(times[0], 0.5);
-  for (std::size_t k = 0; k < settings.size(); ++k) {
+  const double base = percentile(times[runners - 1], 0.5);
+  const char* against = compared ? "bsdgames arithmetic" : settings.back().label;
+  for (std::size_t k = 0; k < runners; ++k) {
     std::printf("start to first screen (%s): median %.1f ms, max %.1f ms (20 runs), %.2fx %s\n",
-                settings[k].label, percentile(times[k], 0.5), percentile(times[k], 1.0),
-                percentile(times[k], 0.5) / base, settings[0].label);
+                k < settings.size() ? settings[k].label : "bsdgames arithmetic",
+                percentile(times[k], 0.5), percentile(times[k], 1.0),
+                percentile(times[k], 0.5) / base, against);
   }
 }
 
@@ -344,6 +359,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
   startTimes({kNoDevice, kMuted, kDevice});
+  if (argc > 2 && std::string_view(argv[2]) == "start") return 0;
   typing(kNoDevice);
   typing(kDevice);
   gameRedraw();

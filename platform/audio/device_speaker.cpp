@@ -5,6 +5,8 @@
 #include <array>
 #include <chrono>
 
+#include "platform/audio/square_synth.h"
+
 namespace zorbley::audio {
 
 namespace {
@@ -114,7 +116,6 @@ void DeviceSpeaker::stepLocked(std::unique_lock<std::mutex>& lock) {
       if (device != nullptr) device->close();
       lock.lock();
       opened_ = nullptr;
-      ++closes_;
       // A note queued while the device was deciding to close, or while it closed.
       const bool again = reopen_ || (player_ != nullptr && !player_->idle());
       reopen_ = false;
@@ -124,6 +125,7 @@ void DeviceSpeaker::stepLocked(std::unique_lock<std::mutex>& lock) {
     if (state_ == State::Opening) {
       lock.unlock();
       if (!madeDevice_) {
+        SquareSynth::prepare();  // before the device asks for its first samples
         if (makeDevice_) device_ = makeDevice_();
         madeDevice_ = true;
       }
@@ -137,7 +139,6 @@ void DeviceSpeaker::stepLocked(std::unique_lock<std::mutex>& lock) {
       }
       lock.lock();
       opened_ = device;
-      ++opens_;
       state_ = State::Open;
       continue;
     }
@@ -209,7 +210,6 @@ void DeviceSpeaker::close() {
   }
   if (device != nullptr) device->close();
   std::lock_guard lock(mutex_);
-  if (opened_ != nullptr) ++closes_;
   opened_ = nullptr;
   state_ = State::Closed;
   renderer_.attach(nullptr);
@@ -220,16 +220,6 @@ void DeviceSpeaker::close() {
 DeviceSpeaker::State DeviceSpeaker::state() const {
   std::lock_guard lock(mutex_);
   return state_;
-}
-
-int DeviceSpeaker::opens() const {
-  std::lock_guard lock(mutex_);
-  return opens_;
-}
-
-int DeviceSpeaker::closes() const {
-  std::lock_guard lock(mutex_);
-  return closes_;
 }
 
 bool DeviceSpeaker::silent() const {

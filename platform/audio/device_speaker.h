@@ -72,9 +72,6 @@ class DeviceSpeaker : public ToneGenerator {
   // thread does this; without one, tests call it.
   void step();
   State state() const;
-  // Times the device was opened and closed.
-  int opens() const;
-  int closes() const;
   // The device ran on the silent stand-in the last time it was opened.
   bool silent() const;
   // The speaker's sample clock: samples rendered from the player since the start (the
@@ -103,8 +100,6 @@ class DeviceSpeaker : public ToneGenerator {
   std::unique_ptr<SoundDevice> device_;
   SilentDevice silentDevice_;
   SoundDevice* opened_ = nullptr;  // device_ or the silent stand-in, while open
-  int opens_ = 0;
-  int closes_ = 0;
   std::thread keeper_;
 
   // The device's thread only (or, while the device is closed, whoever holds mutex_).

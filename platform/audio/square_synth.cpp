@@ -62,7 +62,7 @@ float fadeGain(int fade) {
 
 }  // namespace
 
-SquareSynth::SquareSynth() { stepTable(); }
+void SquareSynth::prepare() { stepTable(); }
 
 void SquareSynth::setTone(std::uint32_t divisor) {
   if (divisor == divisor_) return;

@@ -18,7 +18,10 @@ class SquareSynth {
   static constexpr int kFadeSamples = 48;    // 1 ms at 48 kHz
   static constexpr double kLevel = 0.3;      // of full scale
 
-  SquareSynth();
+  // The band-limited step is tabled on first need, once for the program (a few milliseconds):
+  // by prepare(), where the device opens, or else by the first edge rendered.
+  SquareSynth() = default;
+  static void prepare();
 
   // From the next sample on: the tone the timer sounds with `divisor` (1193182 / divisor Hz),
   // or silence for 0. Output lags by kStepHalfWidth samples, the same for every change.

@@ -137,7 +137,8 @@ void RecordingTone::toneChanged(const ToneChange& change) {
 
 // --- Headless -----------------------------------------------------------------------------
 
-Headless::Headless() : io(Platform{display, keys, tone, clock}) {
+Headless::Headless(ToneGenerator* speaker)
+    : io(Platform{display, keys, speaker != nullptr ? *speaker : tone, clock}) {
   clock.attach(keys);
   io.setTerminate(
       [](int status, const std::string& report) { throw ProgramTerminated(status, report); });

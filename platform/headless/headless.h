@@ -144,9 +144,11 @@ class RecordingTone final : public ToneGenerator {
   bool sounding_ = false;
 };
 
-// The four headless pieces and the console services on them.
+// The four headless pieces and the console services on them: with the recording tone
+// generator, or with `speaker` for tests of a real one (`tone` then hears nothing).
 struct Headless {
-  Headless();
+  Headless() : Headless(nullptr) {}
+  explicit Headless(ToneGenerator& speaker) : Headless(&speaker) {}
   VirtualClock clock;
   ScriptedKeys keys{clock};
   MemoryDisplay display;
@@ -158,6 +160,9 @@ struct Headless {
     return io.console().rowText(r, column, length);
   }
   std::uint8_t attributeAt(int r, int column) const { return io.console().at(r, column).attribute; }
+
+ private:
+  explicit Headless(ToneGenerator* speaker);
 };
 
 }  // namespace zorbley::headless

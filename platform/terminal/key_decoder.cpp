@@ -68,9 +68,23 @@ std::optional<Decoded> KeyDecoder::next(bool noMore) {
   } else {
     match = {Match::Kind::Done, {translateCharacter(first), 1}};
   }
-  if (match.kind == Match::Kind::NeedMore) return std::nullopt;
-  start_ += match.decoded.length;
+  if (match.kind == Match::Kind::NeedMore) {
+    dropHeld();
+    return std::nullopt;
+  }
+  // The bytes dropped from the middle of a long sequence still count in its length.
+  start_ += match.decoded.length - scan_.dropped;
+  scan_ = {};
   return match.decoded;
+}
+
+// A sequence held beyond kLongestHeld: the bytes read past it are let go, and counted.
+void KeyDecoder::dropHeld() {
+  if (scan_.at <= kLongestHeld) return;
+  const std::size_t past = scan_.at - kLongestHeld;
+  buffer_.erase(start_ + kLongestHeld, past);
+  scan_.at = kLongestHeld;
+  scan_.dropped += past;
 }
 
 KeyDecoder::Match KeyDecoder::decodeUtf8(std::string_view bytes, bool noMore) const {
@@ -129,7 +143,8 @@ std::optional<Key> KeyDecoder::lookUp(std::string_view sequence) const {
 }
 
 // A key with Shift, Alt or Ctrl in the xterm form: CSI 1 ; m X or CSI n ; m ~. It is the key
-// without them.
+// without them, when that key has no character (arrows, editing and function keys): the
+// keypad's letters in this form are other keys (CSI 1 ; 5 u is not the keypad's 5).
 std::optional<Key> KeyDecoder::lookUpModified(std::string_view sequence) const {
   if (sequence.size() < 5 || sequence[1] != '[') return std::nullopt;
   const char final = sequence.back();
@@ -138,77 +153,109 @@ std::optional<Key> KeyDecoder::lookUpModified(std::string_view sequence) const {
   if (semicolon == std::string_view::npos) return std::nullopt;
   const std::string_view number = parameters.substr(0, semicolon);
   if (!isDigits(number) || !isDigits(parameters.substr(semicolon + 1))) return std::nullopt;
-  if (final == '~') return lookUp("\x1b[" + std::string(number) + "~");
-  if (number != "1") return std::nullopt;
-  if (std::optional<Key> key = lookUp(std::string("\x1b[") + final)) return key;
-  return lookUp(std::string("\x1bO") + final);
+  std::optional<Key> key;
+  if (final == '~') {
+    key = lookUp("\x1b[" + std::string(number) + "~");
+  } else if (number == "1") {
+    key = lookUp(std::string("\x1b[") + final);
+    if (!key) key = lookUp(std::string("\x1bO") + final);
+  }
+  if (key && key->code != 0) return std::nullopt;
+  return key;
 }
 
-KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) const {
-  const Match esc{Match::Kind::Done, deliver(keys::kEscape, 1)};
-  const Match needMore{};
-  // The terminal's own key strings first: they need not follow the grammar below.
-  if (!noMore && isProperPrefix(bytes)) return needMore;
+// Esc and what follows: a key string of the table, a CSI or SS3 sequence, a string, or the
+// Esc key itself (Alt with a key is Esc, then the key).
+KeyDecoder::Match KeyDecoder::decodeEscape(std::string_view bytes, bool noMore) {
+  if (scan_.at == 2) {  // not yet begun: the table's key strings may take it
+    const Match key = decodeTableKey(bytes, noMore);
+    if (key.kind == Match::Kind::NeedMore || key.decoded.length > 0) return key;
+  }
+  switch (at(bytes, 1)) {
+    case '[':
+    case 'O':
+      return decodeControlSequence(bytes, noMore);
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+      return decodeString(bytes, noMore);
+    default:
+      return {Match::Kind::Done, deliver(keys::kEscape, 1)};
+  }
+}
+
+// The terminal's own key strings come first: they need not follow the grammar of the
+// sequences. Done with no length: none of them.
+KeyDecoder::Match KeyDecoder::decodeTableKey(std::string_view bytes, bool noMore) const {
+  if (!noMore && isProperPrefix(bytes)) return {};
   for (std::size_t length = std::min(bytes.size(), longest_); length >= 2; --length) {
     if (std::optional<Key> key = lookUp(bytes.substr(0, length))) {
       return {Match::Kind::Done, deliver(*key, length)};
     }
   }
-  if (bytes.size() == 1) return noMore ? esc : needMore;
+  if (bytes.size() == 1)
+    return noMore ? Match{Match::Kind::Done, deliver(keys::kEscape, 1)} : Match{};
+  return {Match::Kind::Done, {}};
+}
 
-  const unsigned char introducer = at(bytes, 1);
-  if (introducer == '[' || introducer == 'O') {
-    // CSI and SS3: parameters, then intermediates, then one final byte.
-    bool intermediates = false;
-    bool malformed = false;  // a parameter after an intermediate: read to its end, no key
-    std::size_t i = 2;
-    for (; i < bytes.size(); ++i) {
-      const unsigned char c = at(bytes, i);
-      if (isParameter(c)) {
-        malformed = malformed || intermediates;
-        continue;
-      }
-      if (isIntermediate(c)) {
-        intermediates = true;
-        continue;
-      }
-      if (!isFinal(c)) {
-        // Cut short: Esc and its introducer alone are Alt with that key.
-        return i == 2 ? esc : Match{Match::Kind::Done, nothing(i)};
-      }
-      const std::size_t length = i + 1;
-      if (introducer == '[' && length == 3 && c == 'M') {
-        // An old-style mouse report: three bytes of button and position follow.
-        if (bytes.size() < 6)
-          return noMore ? Match{Match::Kind::Done, nothing(bytes.size())} : needMore;
-        return {Match::Kind::Done, nothing(6)};
-      }
-      if (malformed) return {Match::Kind::Done, nothing(length)};
-      const std::string_view sequence = bytes.substr(0, length);
-      std::optional<Key> key = lookUp(sequence);
-      if (!key) key = lookUpModified(sequence);
-      return {Match::Kind::Done, key ? deliver(*key, length) : nothing(length)};
+// A sequence that has not ended in the bytes held: more may come, or, with `noMore`, it counts
+// as it stands (Esc with its introducer alone is Alt with that key).
+KeyDecoder::Match KeyDecoder::unfinished(std::size_t length, bool noMore) const {
+  if (!noMore) return {};
+  if (length == 2 && scan_.dropped == 0) return {Match::Kind::Done, deliver(keys::kEscape, 1)};
+  return {Match::Kind::Done, nothing(length + scan_.dropped)};
+}
+
+// CSI and SS3: parameters, then intermediates, then one final byte.
+KeyDecoder::Match KeyDecoder::decodeControlSequence(std::string_view bytes, bool noMore) {
+  for (std::size_t& i = scan_.at; i < bytes.size(); ++i) {
+    const unsigned char c = at(bytes, i);
+    if (isParameter(c)) {
+      scan_.malformed = scan_.malformed || scan_.intermediates;
+    } else if (isIntermediate(c)) {
+      scan_.intermediates = true;
+    } else if (isFinal(c)) {
+      return finishControlSequence(bytes, i + 1, noMore);
+    } else if (i == 2) {
+      return {Match::Kind::Done, deliver(keys::kEscape, 1)};  // Alt with the introducer's key
+    } else {
+      return {Match::Kind::Done, nothing(i + scan_.dropped)};  // cut short: `c` starts afresh
     }
-    if (!noMore) return needMore;
-    return i == 2 ? esc : Match{Match::Kind::Done, nothing(i)};
   }
-  if (introducer == ']' || introducer == 'P' || introducer == '_' || introducer == '^' ||
-      introducer == 'X') {
-    // OSC, DCS, APC, PM and SOS: a string up to BEL or ST (Esc \). Another Esc ends it and
-    // begins something new.
-    std::size_t i = 2;
-    for (; i < bytes.size(); ++i) {
-      const unsigned char c = at(bytes, i);
-      if (c == 0x07) return {Match::Kind::Done, nothing(i + 1)};
-      if (c != kEsc) continue;
-      if (i + 1 >= bytes.size()) break;
-      if (bytes[i + 1] == '\\') return {Match::Kind::Done, nothing(i + 2)};
-      return {Match::Kind::Done, nothing(i)};
-    }
-    if (!noMore) return needMore;
-    return i == 2 ? esc : Match{Match::Kind::Done, nothing(i)};
+  return unfinished(scan_.at, noMore);
+}
+
+// A whole CSI or SS3 sequence of `length` bytes: its key, or nothing.
+KeyDecoder::Match KeyDecoder::finishControlSequence(std::string_view bytes, std::size_t length,
+                                                    bool noMore) const {
+  if (at(bytes, 1) == '[' && length == 3 && at(bytes, 2) == 'M') {
+    // An old-style mouse report: three bytes of button and position follow.
+    if (bytes.size() >= 6) return {Match::Kind::Done, nothing(6)};
+    return noMore ? Match{Match::Kind::Done, nothing(bytes.size())} : Match{};
   }
-  return esc;  // Alt with a key, Esc typed twice, or Esc then any other key
+  if (scan_.malformed || scan_.dropped > 0) {
+    return {Match::Kind::Done, nothing(length + scan_.dropped)};
+  }
+  const std::string_view sequence = bytes.substr(0, length);
+  std::optional<Key> key = lookUp(sequence);
+  if (!key) key = lookUpModified(sequence);
+  return {Match::Kind::Done, key ? deliver(*key, length) : nothing(length)};
+}
+
+// OSC, DCS, APC, PM and SOS: a string up to BEL or ST (Esc \). Another Esc ends it and begins
+// something new.
+KeyDecoder::Match KeyDecoder::decodeString(std::string_view bytes, bool noMore) {
+  for (std::size_t& i = scan_.at; i < bytes.size(); ++i) {
+    const unsigned char c = at(bytes, i);
+    if (c == 0x07) return {Match::Kind::Done, nothing(i + 1 + scan_.dropped)};
+    if (c != kEsc) continue;
+    if (i + 1 >= bytes.size()) break;  // looked at again with the next byte
+    if (bytes[i + 1] == '\\') return {Match::Kind::Done, nothing(i + 2 + scan_.dropped)};
+    return {Match::Kind::Done, nothing(i + scan_.dropped)};
+  }
+  return unfinished(scan_.at, noMore);
 }
 
 }  // namespace zorbley::terminal

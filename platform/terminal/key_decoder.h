@@ -18,6 +18,9 @@
 //   (next(true)), a lone Esc is Esc, Esc with only an introducer is Esc and then the
 //   introducer's character, an unfinished sequence gives nothing and an unfinished UTF-8
 //   character is one key with code 0.
+// - Each byte is looked at once, however many reads a sequence takes. Of a CSI, SS3 or string
+//   longer than kLongestHeld bytes only the first kLongestHeld are held: it still gives
+//   nothing as a whole, once it ends, and its length counts every byte of it.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +43,9 @@ struct Decoded {
 
 class KeyDecoder {
  public:
+  // The longest run of a sequence held; no terminal report comes near it.
+  static constexpr std::size_t kLongestHeld = 4096;
+
   // `sequences`: the special keys; the first of two entries with the same bytes wins. Entries
   // that do not start with Esc are left out (single bytes are characters).
   explicit KeyDecoder(const std::vector<KeySequence>& sequences);
@@ -51,13 +57,28 @@ class KeyDecoder {
   std::optional<Decoded> next(bool noMore = false);
   // Bytes are held that wait for more (see next).
   bool waiting() const { return start_ < buffer_.size(); }
+  // How many bytes are held.
+  std::size_t held() const { return buffer_.size() - start_; }
 
  private:
   struct Match {
     enum class Kind { NeedMore, Done } kind = Kind::NeedMore;
     Decoded decoded;
   };
-  Match decodeEscape(std::string_view bytes, bool noMore) const;
+  // How far the sequence at start_ has been read, so that the next read goes on from there.
+  struct Scan {
+    std::size_t at = 2;          // the next byte to look at, after Esc and the introducer
+    bool intermediates = false;  // CSI and SS3: an intermediate byte has come
+    bool malformed = false;      // CSI and SS3: a parameter byte came after one
+    std::size_t dropped = 0;     // bytes past kLongestHeld, no longer held
+  };
+  Match decodeEscape(std::string_view bytes, bool noMore);
+  Match decodeTableKey(std::string_view bytes, bool noMore) const;
+  Match decodeControlSequence(std::string_view bytes, bool noMore);
+  Match decodeString(std::string_view bytes, bool noMore);
+  Match finishControlSequence(std::string_view bytes, std::size_t length, bool noMore) const;
+  Match unfinished(std::size_t length, bool noMore) const;
+  void dropHeld();
   Match decodeUtf8(std::string_view bytes, bool noMore) const;
   std::optional<Key> lookUp(std::string_view sequence) const;
   std::optional<Key> lookUpModified(std::string_view sequence) const;
@@ -67,6 +88,7 @@ class KeyDecoder {
   std::size_t longest_ = 0;                         // the longest entry's length
   std::string buffer_;
   std::size_t start_ = 0;  // the first byte not yet decoded
+  Scan scan_;              // of the sequence at start_
 };
 
 }  // namespace zorbley::terminal

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "platform/terminal/cp437.h"
 
@@ -95,6 +96,28 @@ constexpr std::array<XtermKey, 41> kXtermKeys = {{
     {"\x1b[[E", keys::function(5)},
 }};
 
+// The keypad in application mode: Esc O and a letter. The Linux console and the VT220 send
+// the key in the place of the PC's + as "l" (their keypad's comma).
+constexpr std::array<XtermKey, 17> kKeypadKeys = {{
+    {"\x1bOp", Key{'0', 0x52}},
+    {"\x1bOq", Key{'1', 0x4F}},
+    {"\x1bOr", Key{'2', 0x50}},
+    {"\x1bOs", Key{'3', 0x51}},
+    {"\x1bOt", Key{'4', 0x4B}},
+    {"\x1bOu", Key{'5', 0x4C}},
+    {"\x1bOv", Key{'6', 0x4D}},
+    {"\x1bOw", Key{'7', 0x47}},
+    {"\x1bOx", Key{'8', 0x48}},
+    {"\x1bOy", Key{'9', 0x49}},
+    {"\x1bOn", Key{'.', 0x53}},
+    {"\x1bOk", Key{'+', 0x4E}},
+    {"\x1bOl", Key{'+', 0x4E}},
+    {"\x1bOm", Key{'-', 0x4A}},
+    {"\x1bOj", Key{'*', 0x37}},
+    {"\x1bOo", Key{'/', 0x35}},
+    {"\x1bOM", keys::kEnter},
+}};
+
 // Control characters with a key of their own; Ctrl with a letter gives 1-26 otherwise.
 struct ControlKey {
   char32_t character;
@@ -144,11 +167,24 @@ TranslatedKey translateCharacter(char32_t character) {
 
 std::span<const KeyCapability> keyCapabilities() { return kKeyCapabilities; }
 
-std::vector<KeySequence> xtermKeySequences() {
+namespace {
+template <std::size_t N>
+std::vector<KeySequence> sequencesOf(const std::array<XtermKey, N>& table) {
   std::vector<KeySequence> sequences;
-  sequences.reserve(kXtermKeys.size());
-  for (const XtermKey& known : kXtermKeys)
-    sequences.push_back({std::string(known.bytes), known.key});
+  sequences.reserve(table.size());
+  for (const XtermKey& known : table) sequences.push_back({std::string(known.bytes), known.key});
+  return sequences;
+}
+}  // namespace
+
+std::vector<KeySequence> keypadSequences() { return sequencesOf(kKeypadKeys); }
+
+std::vector<KeySequence> xtermKeySequences() { return sequencesOf(kXtermKeys); }
+
+std::vector<KeySequence> decoderSequences(std::vector<KeySequence> terminals) {
+  std::vector<KeySequence> sequences = keypadSequences();
+  for (KeySequence& sequence : terminals) sequences.push_back(std::move(sequence));
+  for (KeySequence& sequence : xtermKeySequences()) sequences.push_back(std::move(sequence));
   return sequences;
 }
 

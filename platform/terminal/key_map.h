@@ -37,9 +37,16 @@ struct KeySequence {
   std::string bytes;
   Key key;
 };
+// The numeric keypad's application codes (SS3 and a letter, as in keypad transmit mode): its
+// digits, point, operators and Enter, as a PC's keypad types them with Num Lock on. They come
+// before the terminal's own key strings, which may name some of them as Home, End and the rest.
+std::vector<KeySequence> keypadSequences();
 // The sequences of the xterm family (and the Linux console's function keys), for terminals
 // that ignore the keypad mode or whose description lacks them.
 std::vector<KeySequence> xtermKeySequences();
+// Every sequence the terminal's keys are decoded by, first entries first: the keypad's
+// application codes, then `terminals` (the terminal's own key strings), then the common forms.
+std::vector<KeySequence> decoderSequences(std::vector<KeySequence> terminals);
 // The PC scan code of the key that types the ASCII character `c` on a US keyboard, 0 if none.
 std::uint8_t scanCodeOf(char c);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whose macros clash
 
@@ -18,6 +19,17 @@ extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whos
 namespace zorbley::terminal {
 
 namespace {
+
+// Of a larger terminal only the cells this far around the screen's centre are drawn: a terminal
+// may declare any size (up to 65535 x 65535), and its far margins are left as they are.
+constexpr int kDrawnLines = 1000;
+constexpr int kDrawnColumns = 1000;
+
+// The first and one past the last line or column drawn of `size`.
+std::pair<int, int> drawnRange(int size, int most) {
+  const int first = std::max(0, (size - most) / 2);
+  return {first, std::min(size, first + most)};
+}
 
 // Rows of cells are compared as bytes.
 static_assert(std::has_unique_object_representations_v<Cell>);
@@ -90,6 +102,11 @@ void ScreenWriter::leave() {
   control(caps_.showCursor.c_str());
   penKnown_ = false;
   cursorVisible_ = -1;
+}
+
+void ScreenWriter::park() {
+  atRow_ = atColumn_ = -1;
+  moveTo(lines_ - 1, 0);
 }
 
 void ScreenWriter::control(const char* text) {
@@ -217,9 +234,11 @@ void ScreenWriter::fillMargins(int border, bool afterClear) {
   const bool erases = pen == Pen{} || caps_.backColourErase;
   shownBorder_ = border;
   if (afterClear && erases) return;  // the clear painted them
+  const auto [firstLine, endLine] = drawnRange(lines_, kDrawnLines);
+  const auto [firstColumn, endColumn] = drawnRange(columns_, kDrawnColumns);
   if (erases && !caps_.clearToEnd.empty()) {
     usePen(pen);
-    for (int y = 0; y < lines_; ++y) {
+    for (int y = firstLine; y < endLine; ++y) {
       if (y < top || y >= top + kRows) {
         moveTo(y, 0);
         control(caps_.clearToEnd.c_str());
@@ -240,9 +259,9 @@ void ScreenWriter::fillMargins(int border, bool afterClear) {
     }
     return;
   }
-  for (int y = 0; y < lines_; ++y) {
+  for (int y = firstLine; y < endLine; ++y) {
     const bool inside = y >= top && y < top + kRows;
-    for (int x = 0; x < columns_; ++x) {
+    for (int x = firstColumn; x < endColumn; ++x) {
       if (inside && x == left) {
         x = left + kColumns - 1;
         continue;

@@ -60,6 +60,8 @@ class ScreenWriter {
   void forget();
   // The pen back to the terminal's default and the cursor shown: before the terminal is left.
   void leave();
+  // The cursor to the start of the last line, where the shell goes on after the program.
+  void park();
 
   // Appends a control string of the terminal's (through tputs, for the padding of older
   // terminals); none when null or empty.

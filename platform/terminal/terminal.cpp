@@ -34,6 +34,10 @@ namespace {
 
 // How long bytes that may begin a longer sequence (a lone Esc among them) wait for the rest.
 constexpr std::int64_t kEscapeDelayNs = 50'000'000;
+// A terminal larger than this in either direction is not described to the terminal library.
+constexpr int kLargestLibraryScreen = 1000;
+// How long the program's end may write to a terminal that has stopped reading.
+constexpr std::int64_t kLeaveNs = 500'000'000;
 
 // Mouse reports (every mode and encoding) and focus reports off: a program that crashed with
 // them on would otherwise have clicks typed into the game. Left off at the end, on purpose.
@@ -78,19 +82,49 @@ bool Terminal::takeOver(std::string& whyNot) {
     restore();
     return false;
   };
-  // Saved first, so it is put back last.
-  struct termios original {};
-  const bool haveModes = tcgetattr(STDIN_FILENO, &original) == 0;
-  if (haveModes) {
-    // Once the terminal stops reading, waiting for the output to drain would never end.
-    undo_.emplace_back(
-        [this, original] { tcsetattr(STDIN_FILENO, gone_ ? TCSANOW : TCSADRAIN, &original); });
-  }
+  const std::optional<struct termios> modes = saveModes();
+  if (!makeWakePipe()) return fail(cannotStart(errno));
+  openOutput();
+  // Our handlers go in before the terminal library starts, so it installs none of its own.
+  catchSignals(undo_);
+  chooseLocale();
+  if (std::optional<std::string> why = startLibrary()) return fail(*why);
+  if (!quietStandardError()) return fail(cannotStart(errno));
+  if (std::optional<std::string> why = startScreen()) return fail(*why);
+  makeDecoder();
+  noteTerminalSize();
+  // Before the library's end: our colours off, our hidden cursor shown, the keypad mode and the
+  // normal screen back, written by us with a deadline (see quietLibraryEnd).
+  undo_.emplace_back([this] {
+    writer_->out() = leavingBytes();
+    flush();
+  });
+  // The last resort after a crash does the same, with bytes made now.
+  if (modes) armLastResort(leavingBytes(), *modes, undo_);
+  started_ = true;
+  noteSize();
+  return true;
+}
 
+// --- The start, step by step ----------------------------------------------------------------
+
+std::string Terminal::cannotStart(int error) {
+  return "cannot start: " + exhausted(error).value_or(std::strerror(error));
+}
+
+// The terminal's modes, put back last. Without waiting for the output to drain: a terminal that
+// has stopped reading would never let the program end.
+std::optional<struct termios> Terminal::saveModes() {
+  struct termios original {};
+  if (tcgetattr(STDIN_FILENO, &original) != 0) return std::nullopt;
+  undo_.emplace_back([original] { tcsetattr(STDIN_FILENO, TCSANOW, &original); });
+  return original;
+}
+
+// The pipe a signal handler or another thread writes to, to end a wait.
+bool Terminal::makeWakePipe() {
   int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    return fail("cannot start: " + exhausted(errno).value_or(std::strerror(errno)));
-  }
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   wakeRead_ = fds[0];
   wakeWrite_ = fds[1];
   setWakeDescriptor(fds[1]);
@@ -100,14 +134,43 @@ bool Terminal::takeOver(std::string& whyNot) {
     ::close(wakeWrite_.exchange(-1));
     wakeRead_ = -1;
   });
+  return true;
+}
 
-  // Our handlers go in before the terminal library starts, so it installs none of its own.
-  catchSignals(undo_);
+// The screen is written through a descriptor of its own on the terminal, which never blocks (so
+// the file status of the shell's descriptor is left alone): a terminal that stops reading holds
+// the game in a wait that a signal ends, never in a write.
+void Terminal::openOutput() {
+  const char* name = ttyname(STDOUT_FILENO);
+  const int fd = name == nullptr ? -1 : ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;  // standard output itself, which may block
+  output_ = fd;
+  undo_.emplace_back([this] {
+    ::close(output_);
+    output_ = STDOUT_FILENO;
+  });
+}
 
-  // The glyphs need a UTF-8 terminal; only the character type is taken from the locale.
+// The glyphs need a UTF-8 terminal; only the character type is taken from the locale.
+void Terminal::chooseLocale() {
   std::setlocale(LC_CTYPE, "");
   if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
+// The terminal library, for the terminal's description and its modes; the reason when it
+// cannot start.
+std::optional<std::string> Terminal::startLibrary() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set";
+  // The library would allocate its screen at the size the terminal declares, which may be
+  // 65535 x 65535; this class reads the size itself (noteTerminalSize) and draws no such
+  // screen, so the library is given the game's own.
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      (size.ws_row > kLargestLibraryScreen || size.ws_col > kLargestLibraryScreen)) {
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+  }
   errno = 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
@@ -119,26 +182,41 @@ bool Terminal::takeOver(std::string& whyNot) {
       if (probe < 0) reason = exhausted(errno);
       if (probe >= 0) ::close(probe);
     }
-    if (reason) return fail("cannot start: " + *reason);
-    const char* term = std::getenv("TERM");
-    return fail(std::string("cannot use the terminal type '") + (term ? term : "") + "'");
+    if (reason) return "cannot start: " + *reason;
+    return std::string("cannot use the terminal type '") + term + "'";
   }
   screen_ = screen;
-  // endwin() gives back the terminal's modes, the cursor, the keypad mode and the normal screen.
-  undo_.emplace_back([this] {
-    endwin();
-    delscreen(static_cast<SCREEN*>(screen_));
-    screen_ = nullptr;
-  });
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  undo_.emplace_back([this, quiet] { quietLibraryEnd(quiet); });
+  return std::nullopt;
+}
 
-  // Library messages (the sound system's among them) must not land on the screen.
+// endwin() writes the keypad mode and the normal screen back, and waits for the terminal to
+// take them; those bytes have gone out already (with a deadline), so the library's own go to
+// /dev/null, where they cannot block the end.
+void Terminal::quietLibraryEnd(int quiet) {
+  const int terminal = quiet >= 0 ? dup(STDOUT_FILENO) : -1;
+  if (terminal >= 0) dup2(quiet, STDOUT_FILENO);
+  endwin();
+  delscreen(static_cast<SCREEN*>(screen_));
+  screen_ = nullptr;
+  if (terminal >= 0) {
+    dup2(terminal, STDOUT_FILENO);
+    ::close(terminal);
+  }
+  if (quiet >= 0) ::close(quiet);
+}
+
+// Library messages (the sound system's among them) must not land on the screen.
+bool Terminal::quietStandardError() {
   const int savedError = dup(STDERR_FILENO);
   const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (savedError < 0 || devNull < 0) {
     const int error = errno;
     if (savedError >= 0) ::close(savedError);
     if (devNull >= 0) ::close(devNull);
-    return fail("cannot start: " + exhausted(error).value_or(std::strerror(error)));
+    errno = error;
+    return false;
   }
   dup2(devNull, STDERR_FILENO);
   undo_.emplace_back([savedError] {
@@ -146,67 +224,73 @@ bool Terminal::takeOver(std::string& whyNot) {
     ::close(savedError);
   });
   ::close(devNull);
+  return true;
+}
 
+// The modes for the game, and the writer that draws the screen with the terminal's own
+// control strings, cell by cell; the reason when the terminal cannot place the cursor.
+std::optional<std::string> Terminal::startScreen() {
   raw();
   noecho();
   nonl();
-  // The library only sets the keypad mode (and puts it back at the end); keys are read and
-  // decoded by this class, and the screen is drawn by it alone, cell by cell, with the
-  // terminal's own control strings.
+  // The library only sets the keypad mode (the keypad's keys are decoded by key_map.h's
+  // tables, in this mode as without it); keys are read and decoded by this class.
   keypad(stdscr, TRUE);
   doupdate();  // the library's own start (alternate screen, keypad mode) goes out now
   writer_.emplace(Capabilities::fromTerminfo());
   depth_ = writer_->capabilities().depth;
   if (writer_->capabilities().cursorAddress.empty()) {
-    const char* term = std::getenv("TERM");
-    return fail(std::string("the terminal type '") + (term ? term : "") +
-                "' cannot place the cursor");
+    return std::string("the terminal type '") + std::getenv("TERM") + "' cannot place the cursor";
   }
   writer_->out().append(kReportsOff);
   flush();
+  return std::nullopt;
+}
 
-  // The keys: the terminal's own strings first, then the common forms.
-  std::vector<KeySequence> sequences;
+// The keys: the terminal's own strings among the keypad's and the common ones (key_map.h).
+void Terminal::makeDecoder() {
+  std::vector<KeySequence> terminals;
   for (const KeyCapability& capability : keyCapabilities()) {
     const std::string name(capability.name);
     const char* value = tigetstr(const_cast<char*>(name.c_str()));
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) continue;
-    sequences.push_back({value, capability.key});
+    terminals.push_back({value, capability.key});
   }
-  for (KeySequence& sequence : xtermKeySequences()) sequences.push_back(std::move(sequence));
-  decoder_ = std::make_unique<KeyDecoder>(sequences);
+  decoder_ = std::make_unique<KeyDecoder>(decoderSequences(std::move(terminals)));
+}
 
-  // Before the library's end: our colours off, our hidden cursor shown again.
-  undo_.emplace_back([this] {
-    writer_->out().clear();
-    writer_->leave();
-    flush();
-  });
+// What leaves the terminal as the library's end would: the pen and cursor as they were, the
+// cursor on the last line, the keypad mode off and the normal screen back.
+std::string Terminal::leavingBytes() {
+  std::string saved;
+  writer_->out().swap(saved);
+  const auto text = [](const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+  };
+  writer_->leave();
+  writer_->park();
+  writer_->control(text("rmkx"));
+  writer_->control(text("rmcup"));
+  writer_->out().swap(saved);
+  return saved;
+}
 
-  // The last resort after a crash does what the steps above undo, with bytes made now.
-  if (haveModes) {
-    std::string saved;
-    writer_->out().swap(saved);
-    const auto text = [](const char* name) {
-      const char* value = tigetstr(const_cast<char*>(name));
-      return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
-    };
-    writer_->leave();
-    writer_->control(text("rmkx"));
-    writer_->control(text("rmcup"));
-    writer_->out().swap(saved);
-    armLastResort(saved, original, undo_);
+void Terminal::noteTerminalSize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else {
+    lines_ = LINES;
+    columns_ = COLS;
   }
-  lines_ = LINES;
-  columns_ = COLS;
   writer_->setSize(lines_, columns_);
-  started_ = true;
-  noteSize();
-  return true;
 }
 
 void Terminal::restore() {
   started_ = false;
+  leaveByNs_ = clock::monotonicNanoseconds() + kLeaveNs;
   while (!undo_.empty()) {
     std::function<void()> step = std::move(undo_.back());
     undo_.pop_back();
@@ -226,31 +310,63 @@ void Terminal::present(const Console& console, bool cursorShown) {
 
 void Terminal::flush() {
   std::string& out = writer_->out();
-  std::size_t done = 0;
-  while (done < out.size() && !gone_) {
-    const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      if (started_ && leaveSignal() != 0) break;  // the program ends: the rest need not go
-    } else if (n < 0 && errno == EAGAIN) {
-      if (!awaitWritable()) break;
-    } else {
-      gone_ = true;  // the terminal is no more (closed, hung up)
-    }
+  if (started_) {
+    writeWhilePlaying(out);
+  } else {
+    writeWhileLeaving(out);
   }
-  bytesWritten_ += done;
   out.clear();
   if (gone_ && started_) leave(128 + SIGHUP);  // as a hang-up ends the program
 }
 
+// While the game runs a write may wait as long as the terminal makes it, but a signal that ends
+// the program ends the wait.
+void Terminal::writeWhilePlaying(std::string_view out) {
+  std::size_t done = 0;
+  while (done < out.size() && !gone_) {
+    const ssize_t n = ::write(output_, out.data() + done, out.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      if (leaveSignal() != 0) return;  // the program ends: the rest need not go
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!awaitWritable()) return;
+    } else {
+      gone_ = true;  // the terminal is no more (closed, hung up)
+    }
+  }
+}
+
+// Once the program is leaving: what the terminal takes until the deadline, without blocking;
+// the rest is given up.
+void Terminal::writeWhileLeaving(std::string_view out) {
+  // Standard output, where the terminal could not be opened again, for this moment only.
+  const int flags = output_ == STDOUT_FILENO ? fcntl(output_, F_GETFL) : -1;
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(output_, F_SETFL, flags | O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < out.size() && !gone_) {
+    const ssize_t n = ::write(output_, out.data() + done, out.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (errno == EAGAIN && !awaitWritable()) break;
+    } else {
+      gone_ = true;
+    }
+  }
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(output_, F_SETFL, flags);
+}
+
 // A terminal that stops reading: wait until it reads again, without spinning. While the game
 // runs the wait may take as long as it must, but a signal that ends the program ends it; once
-// the program is leaving, a second at most.
+// the program is leaving, until the leaving's deadline.
 bool Terminal::awaitWritable() {
   for (;;) {
-    struct pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
-    const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, started_ ? -1 : 1000);
+    const std::int64_t left = leaveByNs_ - clock::monotonicNanoseconds();
+    if (!started_ && left <= 0) return false;
+    struct pollfd fds[2] = {{output_, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+    const int timeout = started_ ? -1 : static_cast<int>(left / 1'000'000 + 1);
+    const int ready = ::poll(fds, wakeRead_ >= 0 ? 2 : 1, timeout);
     if (ready == 0) return false;
     if (ready < 0) {
       if (errno != EINTR) return false;

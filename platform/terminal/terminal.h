@@ -12,6 +12,8 @@
 // pause runs on. Sound driven by the sound card plays on.
 #pragma once
 
+#include <termios.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -50,8 +52,6 @@ class Terminal final : public Display, public KeySource, public Clock {
   void restore();
   void onLeave(Leave leave) { leave_ = std::move(leave); }
   ColourDepth depth() const { return depth_; }
-  // Bytes written to the terminal so far.
-  std::uint64_t bytesWritten() const { return bytesWritten_; }
 
   // Display.
   void present(const Console& console, bool cursorShown) override;
@@ -65,6 +65,19 @@ class Terminal final : public Display, public KeySource, public Clock {
 
  private:
   bool takeOver(std::string& whyNot);
+  // The steps of the start, in order; each one that changes the terminal leaves its undo step.
+  static std::string cannotStart(int error);
+  std::optional<struct termios> saveModes();
+  bool makeWakePipe();
+  void openOutput();
+  static void chooseLocale();
+  std::optional<std::string> startLibrary();
+  bool quietStandardError();
+  std::optional<std::string> startScreen();
+  void makeDecoder();
+  std::string leavingBytes();
+  void noteTerminalSize();
+  void quietLibraryEnd(int quiet);
   void actOnSignals();
   // Reads what the terminal has sent and decodes it; keys go to ready_ when `keep`, else
   // they are dropped (the interrupt and the suspend still act).
@@ -76,6 +89,8 @@ class Terminal final : public Display, public KeySource, public Clock {
   bool tooSmall() const { return lines_ < kRows || columns_ < kColumns; }
   void noteSize();
   bool awaitWritable();
+  void writeWhilePlaying(std::string_view out);
+  void writeWhileLeaving(std::string_view out);
   void drainWake();
   [[noreturn]] void leave(int status);
   void suspend();
@@ -97,6 +112,8 @@ class Terminal final : public Display, public KeySource, public Clock {
   bool inHold_ = false;
   std::int64_t heldSinceNs_ = 0;  // while too small: when it became so
   std::int64_t heldNs_ = 0;       // all the time the game was held before
+  int output_ = STDOUT_FILENO;    // where the screen is written
+  std::int64_t leaveByNs_ = 0;    // once leaving: the deadline for the last writes
   int wakeRead_ = -1;
   std::atomic<int> wakeWrite_{-1};  // wake() may come from the audio thread
   std::int64_t epochNs_ = 0;
@@ -104,7 +121,6 @@ class Terminal final : public Display, public KeySource, public Clock {
 
   // What goes to the terminal: drawn by the writer, written out by flush().
   std::optional<ScreenWriter> writer_;
-  std::uint64_t bytesWritten_ = 0;
   const Console* console_ = nullptr;
   bool cursorShown_ = false;
   int lines_ = 0;

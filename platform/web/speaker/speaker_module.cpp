@@ -22,7 +22,11 @@ extern "C" {
 // The samples of the last speakerRender.
 __attribute__((export_name("speakerBlock"))) float* speakerBlock() { return block.data(); }
 
-__attribute__((export_name("speakerStart"))) void speakerStart() { synth.emplace(); }
+// The step table too, here at the worklet's start rather than in the first note's render.
+__attribute__((export_name("speakerStart"))) void speakerStart() {
+  zorbley::audio::SquareSynth::prepare();
+  synth.emplace();
+}
 
 // From the next sample on: the tone of `divisor` (1193182 / divisor Hz), or silence for 0.
 __attribute__((export_name("speakerSetTone"))) void speakerSetTone(std::uint32_t divisor) {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/audio/sdl_tone.h"
+#include "platform/audio/sdl_device.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <mutex>
 
-#include "platform/audio/sound_output.h"
+#include "platform/audio/sample_clock.h"
 
 namespace zorbley::audio {
 
@@ -85,7 +85,5 @@ void SdlDevice::threadEnding() {
 }
 
 std::unique_ptr<SoundDevice> makeSdlDevice() { return std::make_unique<SdlDevice>(); }
-
-SdlTone::SdlTone(bool mute) : DeviceSpeaker(&makeSdlDevice, !mute && soundMayExist()) {}
 
 }  // namespace zorbley::audio

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The speaker on an SDL audio device (audio subsystem only): 48 kHz, mono, signed 16-bit, open
-// only while there is something to play (see DeviceSpeaker). The sound queue's player runs in
-// the device's callback on the sample clock. Muted or without any sound output, drive()
-// declines and the console runs the player on its clock, silently. Built into the SDL module
+// The SDL audio device (audio subsystem only): 48 kHz, mono, signed 16-bit, for the speaker
+// (audio::SpeakerTone), which opens it only while there is something to play. The sound queue's
+// player runs in the device's callback on the sample clock. Built into the SDL module
 // (platform/sdl_module.h), never into the program itself.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio/device_speaker.h"
+#include "platform/audio/sound_device.h"
 
 namespace zorbley::audio {
 
@@ -31,11 +30,8 @@ class SdlDevice final : public SoundDevice {
   void* context_ = nullptr;
 };
 
+// The one place an SDL device is made: for the window's speaker directly, for the terminal's
+// through the module.
 std::unique_ptr<SoundDevice> makeSdlDevice();
-
-class SdlTone final : public DeviceSpeaker {
- public:
-  explicit SdlTone(bool mute);
-};
 
 }  // namespace zorbley::audio

@@ -2,7 +2,8 @@
 // A small program on the real platform for the end-to-end tests and the benchmarks, with a
 // few test screens instead of the game. Usage: zorbley_platform_probe MODE [--mute]
 //   screen  colours, all 256 glyphs, then line entries echoed back
-//   keys    shows the code and scan code of every key
+//   keys    shows the code and scan code of every key (and, with ZORBLEY_PROBE_KEYS=FILE,
+//           appends them to FILE, a line each, for terminals the tests cannot read back)
 //   tune    plays the probe tune, then ends
 //   fail    a failing locate: the failure report
 //   pause   a long pause on the monotonic clock
@@ -17,7 +18,7 @@
 
 #include "console/services.h"
 #include "platform/real_platform.h"
-#include "tests/platform/probe_tune.h"
+#include "tests/platform/terminal/probe_tune.h"
 
 namespace {
 
@@ -54,8 +55,15 @@ void keys(Services& io) {
   io.clearScreen();
   io.locate(1, 1);
   io.printText("Keys");
+  const char* logName = std::getenv("ZORBLEY_PROBE_KEYS");
   for (int count = 1;; ++count) {
     const zorbley::Key key = io.waitKey();
+    if (logName != nullptr) {
+      if (std::FILE* log = std::fopen(logName, "a")) {
+        std::fprintf(log, "%d/%d\n", key.code, key.scan);
+        std::fclose(log);
+      }
+    }
     io.locate(2, 1);
     io.printText("Key " + std::to_string(count) + ": " + std::to_string(key.code) + " " +
                  std::to_string(key.scan) + "        ");

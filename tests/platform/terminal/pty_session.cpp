@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -56,16 +56,16 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
                        const PtyOptions& options)
     : rows_(options.rows), columns_(options.columns) {
   struct winsize size {};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row = static_cast<unsigned short>(options.declared ? options.declared->first : rows_);
+  size.ws_col = static_cast<unsigned short>(options.declared ? options.declared->second : columns_);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &startModes_);
 
-  std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8",
-                                          "PATH=/usr/bin:/bin"};
+  std::vector<std::string> environment = {"LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  if (!options.term.empty()) environment.push_back("TERM=" + options.term);
   // A sanitizer build's settings reach the program under test too.
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name))
@@ -110,6 +110,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
       if (close_range(3, ~0U, 0) != 0) {
         for (int fd = 3; fd < 1024; ++fd) ::close(fd);
       }
+      for (int fd : options.closed) ::close(fd);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -251,6 +252,13 @@ void PtySession::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
+}
+
+void PtySession::declareSize(int rows, int columns) {
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::signal(int number) { kill(child_, number); }

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,13 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/platform/pty_checks.h"
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/pty_checks.h"
+#include "tests/platform/terminal/pty_session.h"
 #include "tests/support/missing.h"
 
 namespace zorbley::test {
@@ -224,6 +227,156 @@ TEST_P(ClosedTerminal, EndsTheProgramWithinASecondAsAHangUpDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ClosedTerminal, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "HangUpIgnored" : "HangUp"; });
+
+// --- A terminal that stops reading ------------------------------------------------------
+
+// The system call the program is blocked in (/proc/PID/syscall), -1 when running or unknown.
+long blockedIn(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return file >> number ? number : -1;
+}
+
+struct StallCase {
+  const char* name;
+  int signal;
+};
+
+class StalledTerminal : public GameInTerminal, public ::testing::WithParamInterface<StallCase> {};
+
+// The terminal stops reading (output paused, a frozen connection) while the game redraws: the
+// game blocks in a write. A terminating signal still ends it within a second, with the
+// signal's status, and the terminal's modes are back even though its output never drained.
+TEST_P(StalledTerminal, ASignalEndsTheGameWithinASecond) {
+  auto pty = start();
+  // Redraws, each a whole screen, until the terminal takes no more: the session no longer
+  // reads.
+  bool blocked = false;
+  for (int i = 0; i < 5000 && !blocked; ++i) {
+    kill(pty->pid(), SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Blocked writing, or waiting for the terminal to take more (the wait for keys is ppoll).
+    const long call = blockedIn(pty->pid());
+    blocked = call == SYS_write || call == SYS_poll;
+  }
+  ASSERT_TRUE(blocked) << "the game never blocked writing";
+  const auto sent = std::chrono::steady_clock::now();
+  kill(pty->pid(), GetParam().signal);
+  // Waited for without reading: the program must end while the terminal still reads nothing.
+  while (kill(pty->pid(), 0) == 0 &&
+         std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto took = std::chrono::steady_clock::now() - sent;
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(exitCode(pty->waitExit()), 128 + GetParam().signal);
+  const struct termios now = pty->modes();
+  EXPECT_EQ(now.c_lflag, pty->modesAtStart().c_lflag) << "echo, line mode and signals";
+  EXPECT_EQ(now.c_iflag, pty->modesAtStart().c_iflag);
+  EXPECT_EQ(now.c_oflag, pty->modesAtStart().c_oflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StalledTerminal,
+                         ::testing::Values(StallCase{"Sigterm", SIGTERM},
+                                           StallCase{"Sighup", SIGHUP}, StallCase{"Sigint", SIGINT},
+                                           StallCase{"Sigquit", SIGQUIT}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// --- Started without a standard descriptor, or without TERM -----------------------------
+
+// The program with standard input or output closed and standard error a pipe, with no display:
+// what it says on standard error, and its status.
+std::pair<std::string, int> runClosing(int closed) {
+  int error[2];
+  if (pipe(error) != 0) return {"pipe failed", -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, closed);
+  std::string program = kProgram, mute = "--mute";
+  char* argv[] = {program.data(), mute.data(), nullptr};
+  std::string term = "TERM=xterm", path = "PATH=/usr/bin:/bin";
+  char* envp[] = {term.data(), path.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  close(error[1]);
+  std::string said;
+  char bytes[256];
+  for (ssize_t n; spawned == 0 && (n = read(error[0], bytes, sizeof bytes)) > 0;) {
+    said.append(bytes, static_cast<std::size_t>(n));
+  }
+  close(error[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return {"not started", -1};
+  return {said, exitCode(status)};
+}
+
+TEST_F(GameInTerminal, WithStandardInputOrOutputClosedItRefusesOnOneLine) {
+  for (int closed : {STDIN_FILENO, STDOUT_FILENO}) {
+    const auto [said, status] = runClosing(closed);
+    EXPECT_EQ(said, "zorbley: standard input and output must be a terminal\n") << closed;
+    EXPECT_EQ(status, 2) << closed;
+  }
+}
+
+// With standard error closed the game plays on the terminal, and what it opens takes none of
+// the three numbers: standard error is /dev/null, and both ends of its wake pipe are its own.
+TEST_F(GameInTerminal, WithStandardErrorClosedThePipeIsItsOwn) {
+  PtyOptions options;
+  options.closed = {STDERR_FILENO};
+  PtySession pty{kProgram, {"--mute"}, options};
+  ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
+  const std::string fds = "/proc/" + std::to_string(pty.pid()) + "/fd/";
+  EXPECT_EQ(std::filesystem::read_symlink(fds + "2"), "/dev/null");
+  int pipeEnds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with("pipe:")) {
+      ++pipeEnds;
+      EXPECT_GT(std::stoi(entry.path().filename()), STDERR_FILENO) << target;
+    }
+  }
+  EXPECT_EQ(pipeEnds, 2);
+  pty.send("Y");
+  EXPECT_TRUE(pty.waitForText(10, 23, "How many will be playing  1 or 2  ?")) << pty.screenDump();
+}
+
+TEST_F(GameInTerminal, WithoutTermItSaysTermIsNotSet) {
+  for (const char* term : {"", "TERM="}) {
+    PtyOptions options;
+    options.term = "";
+    if (*term != '\0') options.environment = {term};
+    PtySession pty{kProgram, {"--mute"}, options};
+    EXPECT_EQ(exitCode(pty.waitExit()), 2);
+    EXPECT_NE(pty.output().find("zorbley: TERM is not set"), std::string::npos) << pty.output();
+  }
+}
+
+// A terminal declaring the largest size there is, at the start or midway: the game starts and
+// goes on, a redraw writes a bounded amount (the far margins are left as they are), and at a
+// size the emulator holds again the screen is whole.
+TEST_F(GameInTerminal, AHugeTerminalNeitherStopsTheGameNorFloodsIt) {
+  for (const bool atStart : {true, false}) {
+    PtyOptions options;
+    if (atStart) options.declared = std::pair{65535, 65535};
+    PtySession pty{kProgram, {"--mute"}, options};
+    if (!atStart) {
+      ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
+      pty.declareSize(65535, 65535);
+    }
+    const std::uint64_t before = pty.bytesRead();
+    pty.drain(std::chrono::milliseconds(300));
+    EXPECT_LT(pty.bytesRead() - before, 1'000'000u) << atStart;
+    EXPECT_FALSE(pty.waitExit(std::chrono::milliseconds(0)).has_value()) << atStart;
+    pty.resize(25, 80);
+    ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << atStart << pty.screenDump();
+    pty.send("Y");
+    EXPECT_TRUE(pty.waitForText(10, 23, "How many will be playing  1 or 2  ?"))
+        << atStart << pty.screenDump();
+  }
+}
 
 // --- What a terminal sends besides keys -----------------------------------------------
 

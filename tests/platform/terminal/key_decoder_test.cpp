@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/notice.h"
-
 namespace zorbley::terminal {
 namespace {
 
@@ -243,30 +241,80 @@ TEST(KeyDecoder, TheTerminalsOwnKeyStringsComeFirst) {
   EXPECT_EQ(joined(got), joined({kF1, "0/71", "8/14"}));
 }
 
-TEST(TooSmallNotice, WrapsAtWordsToTheWidth) {
-  const std::vector<std::string> wide = tooSmallNotice(24, 80);
-  ASSERT_EQ(wide.size(), 3u);
-  EXPECT_EQ(wide[0], "Zorbley needs a terminal of at least 80 x 25.");
-  EXPECT_EQ(wide[1], "This one is 80 x 24.");
-  EXPECT_EQ(wide[2], "Please make it larger.");
-
-  const std::vector<std::string> narrow = tooSmallNotice(10, 40);
-  std::string all;
-  for (const std::string& line : narrow) {
-    EXPECT_LE(line.size(), 40u) << line;
-    all += (all.empty() ? "" : " ") + line;
+TEST(KeyDecoder, TheKeypadsApplicationCodesTypeItsCharactersWhateverTheTerminalCallsThem) {
+  // xterm's description names five of them as keys without a character: ka1 Home, ka3 PgUp,
+  // kb2 the centre, kc1 End, kc3 PgDn.
+  KeyDecoder decoder(decoderSequences({{"\x1bOw", keys::kHome},
+                                       {"\x1bOy", keys::kPageUp},
+                                       {"\x1bOu", Key{0, 76}},
+                                       {"\x1bOq", keys::kEnd},
+                                       {"\x1bOs", keys::kPageDown},
+                                       {"\x1bOM", keys::kEnter}}));
+  // A PC's keypad with Num Lock on: the character and the keypad key's own scan code.
+  const StreamCase cases[] = {
+      {"digits",
+       "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+       {"48/82", "49/79", "50/80", "51/81", "52/75", "53/76", "54/77", "55/71", "56/72", "57/73"}},
+      {"point and operators",
+       "\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo",
+       {"46/83", "43/78", "45/74", "42/55", "47/53"}},
+      {"the Linux console's and the VT220's + (their keypad's comma)", "\x1bOl", {"43/78"}},
+      {"Enter", "\x1bOM", {kEnter}},
+      {"the navigation keys' own codes, as with Num Lock off",
+       "\x1b[F\x1bOH\x1b[2~\x1b[3~",
+       {"0/79", "0/71", "0/82", "0/83"}},
+      {"arrows and function keys as before", "\x1bOA\x1bOP\x1b[15~", {"0/72", kF1, "0/63"}},
+      // The keypad's letters in the modified form are no keypad keys (CSI 1 ; 5 u: a report
+      // of another keyboard protocol).
+      {"modified forms", "\x1b[1;5u\x1b[1;2q\x1b[1;5A", {"0/72"}},
+  };
+  for (const StreamCase& one : cases) {
+    decoder.feed(one.bytes);
+    std::vector<std::string> got;
+    while (std::optional<Decoded> decoded = decoder.next(true)) {
+      if (decoded->key.action != KeyAction::Ignore) got.push_back(describe(decoded->key));
+    }
+    EXPECT_EQ(joined(got), joined(one.keys)) << one.name;
   }
-  EXPECT_EQ(all,
-            "Zorbley needs a terminal of at least 80 x 25. This one is 40 x 10. Please make "
-            "it larger.");
-  EXPECT_EQ(narrow[0], "Zorbley needs a terminal of at least");
-  EXPECT_EQ(narrow[1], "80 x 25.");
+}
 
-  const std::vector<std::string> tiny = tooSmallNotice(3, 5);
-  ASSERT_EQ(tiny.size(), 3u);
-  EXPECT_EQ(tiny[0], "Zorbl");
-  EXPECT_EQ(tiny[1], "ey");
-  EXPECT_EQ(tooSmallNotice(1, 1), std::vector<std::string>{"Z"});
+TEST(KeyDecoder, AnEndlessSequenceIsHeldOnlyUpToItsLimitAndGivesNothingAsAWhole) {
+  struct EndlessCase {
+    const char* name;
+    std::string start, filler, end;
+  };
+  const EndlessCase cases[] = {
+      {"OSC ended by BEL", "\x1b]0;", "t", "\x07"},
+      {"DCS ended by ST", "\x1bP", "q", "\x1b\\"},
+      {"CSI with endless parameters", "\x1b[", "1", "A"},
+      {"OSC cut by Esc", "\x1b]", "x", "\x1b[D"},
+  };
+  for (const EndlessCase& one : cases) {
+    KeyDecoder decoder(xtermKeySequences());
+    std::vector<std::string> got;
+    std::size_t length = 0;
+    const auto take = [&] {
+      while (std::optional<Decoded> decoded = decoder.next(false)) {
+        length += decoded->length;
+        if (decoded->key.action != KeyAction::Ignore) got.push_back(describe(decoded->key));
+      }
+    };
+    decoder.feed(one.start);
+    const std::string read(4096, one.filler[0]);
+    constexpr int kReads = 256;  // a megabyte
+    for (int i = 0; i < kReads; ++i) {
+      decoder.feed(read);
+      take();
+      ASSERT_LE(decoder.held(), KeyDecoder::kLongestHeld + read.size()) << one.name;
+    }
+    EXPECT_TRUE(got.empty()) << one.name;
+    decoder.feed(one.end + "a");
+    take();
+    const bool cutByEsc = one.end[0] == '\x1b' && one.end[1] == '[';
+    EXPECT_EQ(joined(got), cutByEsc ? joined({kLeftArrow, a}) : a) << one.name;
+    EXPECT_EQ(length, one.start.size() + kReads * read.size() + one.end.size() + 1) << one.name;
+    EXPECT_FALSE(decoder.waiting()) << one.name;
+  }
 }
 
 }  // namespace

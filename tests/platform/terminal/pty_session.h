@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -33,9 +34,13 @@ struct ScreenCell {
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  std::string term = "xterm-256color";
+  std::string term = "xterm-256color";   // empty: no TERM
   std::vector<std::string> environment;  // NAME=value, added to a clean environment
   bool ignoreHangUp = false;             // start the program with the hang-up ignored (nohup)
+  std::vector<int> closed;               // standard descriptors the program starts without
+  // The size the terminal declares, when not rows x columns (the emulator's): for sizes no
+  // emulator could hold.
+  std::optional<std::pair<int, int>> declared;
 };
 
 class PtySession {
@@ -63,6 +68,8 @@ class PtySession {
   std::string screenDump() const;
   ScreenCell cell(int row, int column) const;
   void resize(int rows, int columns);
+  // The size the terminal declares changes; the emulator stays as it is.
+  void declareSize(int rows, int columns);
   void signal(int number);
   // The exit status (as waitpid gives it) once the program ends; none if it goes on. A
   // program killed by signal n shows as exit status 200 + n.

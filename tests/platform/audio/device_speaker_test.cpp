@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "console/services.h"
 #include "platform/headless/headless.h"
 
 namespace zorbley::audio {
@@ -222,11 +221,8 @@ TEST_F(DeviceSpeakerTest, AFailedOpenPlaysOnTheSilentStandIn) {
 TEST(DeviceSpeaker, NotesLeftWaitingByAStopAskForTheDeviceAtTheEnd) {
   Log log;
   DeviceSpeaker speaker([&log] { return std::make_unique<FakeDevice>(log); }, true, false);
-  headless::VirtualClock clock;
-  headless::ScriptedKeys keys{clock};
-  clock.attach(keys);
-  headless::MemoryDisplay display;
-  Services io(Platform{display, keys, speaker, clock});
+  headless::Headless h(speaker);
+  Services& io = h.io;
   io.sound(440, 1);
   io.sound(660, 1);
   io.sound(880, 0);  // the sounding note stops; the 660 Hz one waits
@@ -259,11 +255,8 @@ TEST(DeviceSpeaker, DisabledLeavesThePlayerToTheConsole) {
 TEST(DeviceSpeaker, TheGameAsksForTheDeviceAndWaitsByItsOwnClock) {
   Log log;
   DeviceSpeaker speaker([&log] { return std::make_unique<FakeDevice>(log); }, true, false);
-  headless::VirtualClock clock;
-  headless::ScriptedKeys keys{clock};
-  clock.attach(keys);
-  headless::MemoryDisplay display;
-  Services io(Platform{display, keys, speaker, clock});
+  headless::Headless h(speaker);
+  Services& io = h.io;
   EXPECT_EQ(speaker.state(), State::Closed);
   io.sound(440, 2);
   EXPECT_EQ(speaker.state(), State::Opening);

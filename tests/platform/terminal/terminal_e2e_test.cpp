@@ -21,9 +21,9 @@
 #include "platform/audio/square_synth.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/palette.h"
-#include "tests/platform/probe_tune.h"
-#include "tests/platform/pty_checks.h"
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/probe_tune.h"
+#include "tests/platform/terminal/pty_checks.h"
+#include "tests/platform/terminal/pty_session.h"
 #include "tests/support/missing.h"
 
 namespace zorbley::test {
@@ -145,7 +145,7 @@ class ProbeColourDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(ProbeColourDepth, ColoursOnTheTerminalsOwnPalette) {
   const DepthCase& c = GetParam();
-  PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, c.term, {}}};
+  PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, c.term, {}, false, {}, {}}};
   ASSERT_TRUE(pty.waitForText(20, 1, "Type: ")) << pty.screenDump();
   const auto expectCell = [&](int column, const ScreenCell& want, const char* what) {
     const ScreenCell got = pty.cell(3, column);
@@ -185,7 +185,7 @@ TEST(ProbeTerminalType, TerminalsTheScreenCannotBeShownOnAreRefused) {
   const RefusedCase cases[] = {{"dumb", "cannot place the cursor"},
                                {"zorbley-no-such-terminal", "cannot use the terminal type"}};
   for (const RefusedCase& c : cases) {
-    PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, c.term, {}}};
+    PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, c.term, {}, false, {}, {}}};
     EXPECT_EQ(exitCode(pty.waitExit()), 2) << c.term;
     EXPECT_NE(pty.output().find(c.reason), std::string::npos) << pty.output();
     expectRestored(pty);
@@ -394,11 +394,15 @@ TEST(ProbeSound, DiskDriverSamplesHaveTheTunesPitchesAndLengths) {
   const std::string file =
       ::testing::TempDir() + "zorbley_tune_" + std::to_string(getpid()) + ".raw";
   {
-    PtySession pty{
-        kProbe,
-        {"tune"},
-        PtyOptions{
-            25, 80, "xterm-256color", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+    PtySession pty{kProbe,
+                   {"tune"},
+                   PtyOptions{25,
+                              80,
+                              "xterm-256color",
+                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file},
+                              false,
+                              {},
+                              {}}};
     ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
     expectRestored(pty);
     EXPECT_EQ(pty.output().find("CRITICAL"), std::string::npos);
@@ -474,10 +478,15 @@ TEST(ProbeSound, DiskDriverSamplesHaveTheTunesPitchesAndLengths) {
 TEST(ProbeSound, NoSoundDeviceKeepsSilentAndPlaysOnTheClock) {
   // A device that does not exist: the sound library fails, its error messages are held back,
   // and the player runs on the clock so the tune still ends.
-  PtySession pty{
-      kProbe,
-      {"tune"},
-      PtyOptions{25, 80, "xterm-256color", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=zorbley_none"}}};
+  PtySession pty{kProbe,
+                 {"tune"},
+                 PtyOptions{25,
+                            80,
+                            "xterm-256color",
+                            {"SDL_AUDIODRIVER=alsa", "AUDIODEV=zorbley_none"},
+                            false,
+                            {},
+                            {}}};
   ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
   expectRestored(pty);
   EXPECT_EQ(pty.output().find("ALSA"), std::string::npos) << pty.output();
@@ -517,10 +526,15 @@ TEST(ProbeSound, TheFirstScreenComesBeforeTheSdlModule) {
   // A sound device is there, but nothing has been played yet at the colour question.
   const std::string file =
       ::testing::TempDir() + "zorbley_first_" + std::to_string(getpid()) + ".raw";
-  PtySession pty{
-      kProgram,
-      {},
-      PtyOptions{25, 80, "xterm-256color", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+  PtySession pty{kProgram,
+                 {},
+                 PtyOptions{25,
+                            80,
+                            "xterm-256color",
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file},
+                            false,
+                            {},
+                            {}}};
   ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
   EXPECT_FALSE(mapsSdl(pty.pid()));
   pty.signal(SIGTERM);
@@ -531,10 +545,15 @@ TEST(ProbeSound, TheFirstScreenComesBeforeTheSdlModule) {
 TEST(ProbeSound, TheDeviceClosesAfterAQuietSecondAndSdlsThreadsGo) {
   const std::string file =
       ::testing::TempDir() + "zorbley_beep_" + std::to_string(getpid()) + ".raw";
-  PtySession pty{
-      kProbe,
-      {"beep"},
-      PtyOptions{25, 80, "xterm-256color", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}}};
+  PtySession pty{kProbe,
+                 {"beep"},
+                 PtyOptions{25,
+                            80,
+                            "xterm-256color",
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file},
+                            false,
+                            {},
+                            {}}};
   ASSERT_TRUE(pty.waitForText(1, 1, "Beeped")) << pty.screenDump();
   // The bell's 0.25 s, a quiet second, then the device closes and SDL's audio ends with it.
   ASSERT_TRUE(pty.waitFor([&] { return std::filesystem::exists(file); }, 10s))
@@ -572,7 +591,10 @@ TEST(ProbeSound, WithoutTheSdlModuleTheTuneEndsSilently) {
                    PtyOptions{25,
                               80,
                               "xterm-256color",
-                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()}}};
+                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()},
+                              false,
+                              {},
+                              {}}};
     ASSERT_EQ(exitCode(pty.waitExit(30s)), 0) << pty.screenDump();
     expectRestored(pty);
   }
@@ -673,7 +695,8 @@ class GameStartUp : public ::testing::TestWithParam<StartCase> {};
 TEST_P(GameStartUp, ColourQuestionCellByCell) {
   requireProgram();
   const StartCase size = GetParam();
-  PtySession pty{kProgram, {}, PtyOptions{size.rows, size.columns, "xterm-256color", {}}};
+  PtySession pty{
+      kProgram, {}, PtyOptions{size.rows, size.columns, "xterm-256color", {}, false, {}, {}}};
   const int top = (size.rows - 25) / 2;
   const int left = (size.columns - 80) / 2;
   ASSERT_TRUE(pty.waitForText(top + 12, left + 26, "   Do You Have A Color Monitor "))

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "tests/platform/pty_session.h"
+#include "tests/platform/terminal/pty_session.h"
 
 namespace zorbley::test {
 
