@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/windows/windows_platform.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,6 +45,20 @@ void WindowsPlatform::finish(int status, const std::string& report) {
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   std::fflush(stdout);
   std::fflush(stderr);
+  // Started by a double click, the console is the program's alone and closes with it: the
+  // report stays until a key is pressed.
+  DWORD processes[2];
+  if (!report.empty() && GetConsoleProcessList(processes, 2) == 1) {
+    std::fprintf(stderr, "Press a key to close this window.\n");
+    std::fflush(stderr);
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    INPUT_RECORD record{};
+    DWORD read = 0;
+    while (ReadConsoleInputW(input, &record, 1, &read) != 0 && read == 1 &&
+           !(record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)) {
+    }
+  }
   std::_Exit(status);
 }
 

@@ -3,7 +3,8 @@
 """The Windows program played in the console under wine, in a tmux pane read back with
 capture-pane -e (text and colours): the colour question, the players, a name, an addition game
 of two questions (one right, one wrong) to the report, End The Session with status 0; then
-Ctrl+C at the colour question, with status 130 and the console given back.
+Ctrl+C at the colour question, with status 130 and the console given back; and a console too
+small for the screen, with the notice.
 
     tests/windows/console_e2e.py WINE ZORBLEY_EXE
 
@@ -41,9 +42,9 @@ def check(condition, what):
 class Pane:
     """A tmux server of our own with one pane running `command`."""
 
-    def __init__(self, workdir, name, command):
+    def __init__(self, workdir, name, command, columns=COLUMNS, lines=LINES):
         self.socket = os.path.join(workdir, name + ".tmux")
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(COLUMNS), "-y", str(LINES),
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(lines),
                   "sh", "-c", command)
 
     def tmux(self, *arguments):
@@ -269,12 +270,37 @@ def interrupted(wine, program, workdir):
         pane.close()
 
 
+def too_small(wine, program, workdir):
+    """A console smaller than the screen: the notice, centred, naming its size; the game held
+    behind it still ends on Ctrl+C. (Wine's console keeps the size it started with, so the
+    game going on once the window is larger is not tried here.)"""
+    status_file, command = game_command(wine, program, workdir, "small")
+    pane = Pane(workdir, "small", command, 70, 20)
+    try:
+        # Three lines from row (20 - 3) / 2 + 1, each centred.
+        if not pane.wait_for(10, 26, "This one is 70 x 20."):
+            return
+        check(pane.text(9, 13, 45) == "Zorbley needs a terminal of at least 80 x 25.",
+              "the notice's first line: %r" % pane.text(9, 1, 70))
+        check(pane.text(11, 25, 22) == "Please make it larger.",
+              "the notice's last line: %r" % pane.text(11, 1, 70))
+        check("Type  Y" not in pane.dump(), "the game shows through the notice")
+        pane.keys("Y")
+        pane.keys("C-c")
+        status = read_status(status_file)
+        check(status == 130, "Ctrl+C at the notice ended with status %r, not 130" % status)
+        restored(pane, "Ctrl+C at the notice")
+    finally:
+        pane.close()
+
+
 def main():
     wine, program = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="zorbley-e2e-") as workdir:
         started = time.monotonic()
         whole_game(wine, program, workdir)
         interrupted(wine, program, workdir)
+        too_small(wine, program, workdir)
         print("console e2e under wine: %.1f s" % (time.monotonic() - started))
     if failures:
         print("%d check(s) failed" % len(failures), file=sys.stderr)

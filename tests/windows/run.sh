@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows build's tests: cross-builds the program and the unit tests with mingw-w64, makes
 # one wine prefix for the run in a temporary folder, runs the unit tests under wine (ctest) and
-# plays the game in the console under wine in a tmux pane (console_e2e.py).
+# plays the game in the console under wine in a tmux pane (console_e2e.py); then checks the
+# program and its zip as shipped (package_check.sh).
 #   tests/windows/run.sh [BUILD_DIR] [JOBS]
 # Without the toolchain, wine or tmux the tests are skipped, and fail under CI=true (make
 # deps-test installs them).
@@ -18,6 +19,7 @@ wine=$(command -v wine64 2>/dev/null || true)
 [ -n "$wine" ] || wine=$(command -v wine 2>/dev/null || true)
 [ -n "$wine" ] || missing="$missing wine64"
 command -v tmux >/dev/null 2>&1 || missing="$missing tmux"
+command -v zip >/dev/null 2>&1 || missing="$missing zip"
 command -v python3 >/dev/null 2>&1 || missing="$missing python3"
 [ -f /usr/src/googletest/googlemock/src/gmock-all.cc ] || missing="$missing googletest"
 if [ -n "$missing" ]; then
@@ -46,10 +48,11 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT INT TERM
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
-
-# The server stays up for the run: each program then starts in a fraction of a second.
+# The server and the prefix's own services stay up for the run, started here with their output
+# away: each program then starts in a fraction of a second, and no service started by a test
+# holds the test's output open.
 "$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
 python3 tests/windows/console_e2e.py "$wine" "$build/zorbley.exe"
+./tests/windows/package_check.sh "$build"
