@@ -189,6 +189,13 @@ def whole_game(wine, program, workdir):
         pane.keys("Enter")
         if not pane.wait_for(*screen(12, 27), "Hello, my name is Zorbley"):
             return
+        # Esc empties the entry.
+        pane.type("Bob")
+        if not pane.wait_for(*screen(14, 60), "Bob"):
+            return
+        pane.keys("Escape")
+        if not pane.wait_for(*screen(14, 60), "   "):
+            return
         pane.type("Ann")
         pane.keys("Enter")
         if not pane.wait_until(lambda text: "O.K. Ann, what would you like to do?" in text,
@@ -197,6 +204,7 @@ def whole_game(wine, program, workdir):
         pane.keys("A")
         if not pane.wait_until(lambda text: "pick a letter A - L" in text, "no addition levels"):
             return
+        blinks(pane)
         pane.keys("a")
         if not pane.wait_until(lambda text: "How many questions do you want to answer?" in text,
                                "no question count"):
@@ -237,6 +245,29 @@ def whole_game(wine, program, workdir):
         restored(pane, "End The Session")
     finally:
         pane.close()
+
+
+def blinks(pane):
+    """The level screen's "(M)   Return to Main Menu" blinks, bright white on blue: drawn by the
+    program, the console having no blinking cells. Its half period is printed, not checked."""
+    where = screen(18, 27)
+    text = "(M)   Return to Main Menu"
+    if not pane.wait_for(*where, text):
+        return
+    check(colours_at(pane, *where) == (FOREGROUND[15], BACKGROUND[BLUE]),
+          "the blinking line is not bright white on blue: %r" % (colours_at(pane, *where),))
+    changes = []
+    shown = True
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and len(changes) < 5:
+        now_shown = pane.text(*where, len(text)) == text
+        if now_shown != shown:
+            changes.append(time.monotonic())
+            shown = now_shown
+        time.sleep(0.02)
+    if check(len(changes) >= 2, "the line does not blink"):
+        halves = [b - a for a, b in zip(changes, changes[1:])]
+        print("blink: half periods of %s ms" % ", ".join("%.0f" % (h * 1000) for h in halves))
 
 
 def restored(pane, how):
