@@ -338,6 +338,10 @@ def too_small(wine, program, workdir):
 
 def main():
     wine, program = sys.argv[1], sys.argv[2]
+    if not os.environ.get("WINEPREFIX"):
+        print("WINEPREFIX must name the run's prefix (tests/windows/run.sh makes one)",
+              file=sys.stderr)
+        return 2
     with tempfile.TemporaryDirectory(prefix="zorbley-e2e-") as workdir:
         started = time.monotonic()
         whole_game(wine, program, workdir)
