@@ -3,7 +3,8 @@
 """Draws the program's icon for the desktop from the picture in platform/window/icon.h: a
 smiling face like the glyph of code 1, yellow on blue, as an SVG and as PNGs of whole-multiple
 sizes (sharp pixels): the desktop's icons, and the web page's (favicon, 192 and 512 px for its
-manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}.
+manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}, and the Windows program's
+icon share/windows/zorbley.ico.
 
 Usage: scripts/make-icons.py   (from anywhere; only Python's standard library is needed)
 """
@@ -64,12 +65,29 @@ def svg(path, rows, ink, paper):
     path.write_text(text)
 
 
+def ico(path, pngs):
+    """A Windows icon holding the PNGs as they are (sizes up to 256; 256 is written as 0)."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for size, data in pngs:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        images += data
+        offset += len(data)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(header + entries + images)
+
+
 def main():
     rows, ink, paper = read_icon()
     icons = ROOT / "share/icons/hicolor"
     for size in SIZES:
         png(icons / ("%dx%d" % (size, size)) / "apps/zorbley.png", rows, ink, paper, size)
     svg(icons / "scalable/apps/zorbley.svg", rows, ink, paper)
+    # The Windows program's icon, from the same pictures.
+    ico(ROOT / "share/windows/zorbley.ico",
+        [(size, (icons / ("%dx%d" % (size, size)) / "apps/zorbley.png").read_bytes())
+         for size in (16, 32, 48, 256)])
 
 
 if __name__ == "__main__":
