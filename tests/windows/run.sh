@@ -31,7 +31,8 @@ if [ -n "$missing" ]; then
   exit 0
 fi
 
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja \
+# Configured every time: a tree configured before GoogleTest was installed gets its tests.
+cmake -S . -B "$build" -G Ninja --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DZORBLEY_WERROR=ON \
   -DZORBLEY_WINE="$wine"
 cmake --build "$build" -j "$jobs"
@@ -53,6 +54,6 @@ trap cleanup EXIT INT TERM
 # holds the test's output open.
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
-ctest --test-dir "$build" -j "$jobs" --output-on-failure
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error
 python3 tests/windows/console_e2e.py "$wine" "$build/zorbley.exe"
 ./tests/windows/package_check.sh "$build"
