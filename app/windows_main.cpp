@@ -28,6 +28,8 @@ constexpr std::string_view kHelp = ZORBLEY_USAGE
     "      --mute         play no sound (every timing stays the same)\n"
     "      --terminal     play in the console (the only way in this build)\n"
     "\n"
+    "The window (--window, --font, --square-pixels) is not part of the Windows build.\n"
+    "\n"
     "Choose from the menus with a letter key; type numbers and names, then press Enter.\n"
     "Ctrl-C ends the game at once. The console window must be at least 80 x 25.\n";
 constexpr std::string_view kVersion =
