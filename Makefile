@@ -30,6 +30,7 @@ test: deps-test
 	$(MAKE) fuzz
 	$(MAKE) test-clang
 	$(MAKE) test-packages
+	$(MAKE) test-windows
 
 # Applies the house style (.clang-format) to every C++ source.
 format:
@@ -133,3 +134,20 @@ deps-web:
 
 deps-web-test:
 	./scripts/install-deps.sh web-test
+
+.PHONY: windows windows-zip test-windows
+
+# The game for the Windows console, cross-built with Debian's mingw-w64 into
+# build/windows/zorbley.exe (static: no DLL beside it), and its zip for Windows players.
+WINDOWS_DIR = build/windows
+windows:
+	[ -f $(WINDOWS_DIR)/build.ninja ] || cmake -S . -B $(WINDOWS_DIR) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DZORBLEY_WERROR=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target zorbley
+
+windows-zip: windows
+	./scripts/windows-zip.sh $(WINDOWS_DIR)
+
+# The game's unit tests cross-built and run under wine, and a game played under wine in tmux.
+test-windows:
+	./tests/windows/run.sh $(WINDOWS_DIR) $(JOBS)

@@ -19,6 +19,7 @@ set(ZORBLEY_LAYERS
   "platform/terminal:console,platform/clock,platform/render"
   "platform/window:console,platform/clock,platform/render"
   "platform/web:console,platform/clock,platform/render,platform/audio"
+  "platform/windows:console,platform/clock,platform/render,platform/audio,platform/terminal"
   "platform:console,platform/clock,platform/audio,platform/terminal,platform/window"
   "app:*"
   "tests:*"

@@ -15,6 +15,8 @@ mode="${1:-play}"
 play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev unifont"
 # The Debian packages (make package); debian/control's Build-Depends is the full list.
 package="dpkg-dev debhelper file"
+# The Windows program (make windows, make windows-zip) and its tests under wine in tmux.
+windows="g++-mingw-w64-x86-64-posix zip wine64 tmux"
 # The web page (make web), and its tests: GoogleTest's sources for the unit tests built by
 # emscripten, Chromium for the browser tests (npm, below, brings playwright-core), Firefox ESR
 # (driven through puppeteer-core from npm) and WebKitGTK's WebDriver under Xvfb, and PulseAudio
@@ -31,7 +33,7 @@ case "$mode" in
   test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
               tmux screen xterm xdotool bsdgames
               xvfb openbox clang libclang-rt-14-dev lintian groff-base mandoc python3 clang-format-14
-              $webtest" ;;
+              $webtest $windows" ;;
   web) want="$web" ;;
   web-test) want="$webtest" ;;
   *) echo "usage: $0 [--check] [play|package|test|web|web-test]" >&2; exit 2 ;;

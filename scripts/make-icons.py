@@ -3,8 +3,9 @@
 """Draws the program's icon for the desktop from the picture in platform/window/icon.h: a
 smiling face like the glyph of code 1, yellow on blue, as an SVG and as PNGs of whole-multiple
 sizes (sharp pixels): the desktop's icons, and the web page's (favicon, 192 and 512 px for its
-manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}, and web/icon-maskable-192.png:
-the picture with a rim of paper, inside the round safe zone of an installed app's icon.
+manifest). Writes share/icons/hicolor/*/apps/zorbley.{svg,png}; web/icon-maskable-192.png,
+the picture with a rim of paper inside the round safe zone of an installed app's icon; and the
+Windows program's icon share/windows/zorbley.ico.
 
 Usage: scripts/make-icons.py   (from anywhere; only Python's standard library is needed)
 """
@@ -70,6 +71,19 @@ def svg(path, rows, ink, paper):
     path.write_text(text)
 
 
+def ico(path, pngs):
+    """A Windows icon holding the PNGs as they are (sizes up to 256; 256 is written as 0)."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for size, data in pngs:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        images += data
+        offset += len(data)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(header + entries + images)
+
+
 def main():
     rows, ink, paper = read_icon()
     icons = ROOT / "share/icons/hicolor"
@@ -77,6 +91,10 @@ def main():
         png(icons / ("%dx%d" % (size, size)) / "apps/zorbley.png", rows, ink, paper, size)
     svg(icons / "scalable/apps/zorbley.svg", rows, ink, paper)
     png(ROOT / "web/icon-maskable-192.png", padded(rows, 4), ink, paper, 192)
+    # The Windows program's icon, from the same pictures.
+    ico(ROOT / "share/windows/zorbley.ico",
+        [(size, (icons / ("%dx%d" % (size, size)) / "apps/zorbley.png").read_bytes())
+         for size in (16, 32, 48, 256)])
 
 
 if __name__ == "__main__":
