@@ -38,7 +38,7 @@ format:
 
 # A packager's build with clang and every option at its default (warnings not errors): the
 # program, and the unit tests run once.
-CLANG_UNIT_TESTS = console_tests session_tests drills_tests info_tests render/render_tests \
+CLANG_UNIT_TESTS = console_tests game_tests session_tests drills_tests info_tests render/render_tests \
                    platform/terminal/platform_terminal_tests \
                    platform/audio/platform_audio_tests platform/clock/platform_clock_tests
 test-clang:
