@@ -44,12 +44,15 @@ test-clang:
 	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
 	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
 
-# The packages built as a packager does (GCC, default options, Debian's flags; their tests have
-# just run above), checked with lintian, unpacked, and where root installed and purged.
+# The source package and the packages built as a packager does (GCC, default options, Debian's
+# flags; their tests have just run above), checked with lintian (the .changes brings the .dsc
+# and every .deb), unpacked, and where root installed and purged, and tried by autopkgtest
+# with debian/tests (as root: it installs them, and they are purged after).
 test-packages:
 	DEB_BUILD_OPTIONS=nocheck $(MAKE) package
 	lintian --fail-on error,warning --pedantic --display-info build/deb/*.changes
 	./tests/install/package_test.sh build/deb
+	./tests/install/autopkgtest.sh build/deb
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer; see fuzz/run.sh).
 FUZZ_SECONDS ?= 60

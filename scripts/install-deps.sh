@@ -43,11 +43,11 @@ play="g++ $(build_depends nocheck | tr '\n' ' ')"
 package="build-essential dpkg-dev $(build_depends | tr '\n' ' ')"
 # What `make test` needs beyond the package build's own tests: the benchmarks, the fuzzers and
 # the clang build (clang's libFuzzer), the licence and format checks, the package checks
-# (lintian, autopkgtest), the web page.
+# (lintian; autopkgtest and what debian/tests need), the web page.
 test_extra="libbenchmark-dev
             clang libclang-rt-14-dev
             python3 clang-format-14
-            lintian autopkgtest"
+            lintian autopkgtest python3-pyte python3-xlib xauth"
 # The web page (make web), and its tests: GoogleTest's sources for the unit tests built by
 # emscripten, Chromium for the browser tests (npm, below, brings playwright-core).
 web="cmake ninja-build g++ emscripten unifont"

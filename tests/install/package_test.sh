@@ -48,8 +48,9 @@ triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # No COPYING: copyright and /usr/share/common-licenses carry the licence.
 expect_game="/usr/games/zorbley
 /usr/share/doc/zorbley/README.md
-/usr/share/doc/zorbley/changelog.gz
+/usr/share/doc/zorbley/changelog.Debian.gz
 /usr/share/doc/zorbley/copyright
+/usr/share/lintian/overrides/zorbley
 /usr/share/man/man6/zorbley.6.gz"
 # dh_compress compresses a README longer than 4 kB.
 [ "$(contents "$game" | sed 's|/README.md.gz$|/README.md|')" = "$expect_game" ] || fail "zorbley holds:
