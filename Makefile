@@ -114,6 +114,10 @@ package: dist
 	rm -rf $(DEB_SOURCE)
 	@ls $(DEB_DIR)/*.dsc $(DEB_DIR)/*.deb
 
+# The README's package commands in a minimal Debian 12 made by mmdebstrap from this machine's apt
+# sources: make deps-package as root, make package as a plain user (root; not in make test).
+test-clean-room:
+	./tests/install/clean_room.sh . $(JOBS)
 .PHONY: web web-serve test-web deps-web deps-web-test
 
 # The game as a static web page in build/web/site/: the same CMake project configured with
