@@ -5,9 +5,12 @@
 # release tarball with debian/ beside it is unpacked for a plain user, `make deps-package` runs
 # as root, and `make package` (with the package's tests) as the user, in a tree that holds
 # build folders of other names (rel/, build-gcc/, obj-<triplet>/) configured by CMake.
-# Needs root (mmdebstrap's root mode mounts /proc and /dev/pts for the tests). Not part of
-# make test: it downloads and installs a system's worth of packages.
-# Usage: clean_room.sh SOURCE_DIR [JOBS]
+# The user's build runs without a network, in a network namespace of its own: X servers listen
+# on abstract sockets, which a chroot alone shares with the machine, so the tests' Xvfb and the
+# machine's X servers would otherwise meet under the same display numbers.
+# Needs root (mmdebstrap's root mode mounts /proc and /dev/pts for the tests; unshare, ip). Not
+# part of make test: it downloads and installs a system's worth of packages.
+# Usage: [DEB_BUILD_OPTIONS=nocheck] clean_room.sh SOURCE_DIR [JOBS]
 set -eu
 source=$(cd "$1" && pwd)
 jobs=${2:-2}
@@ -46,7 +49,7 @@ cd $tree
 for folder in rel build-gcc obj-\$(dpkg-architecture -qDEB_HOST_MULTIARCH); do
   cmake -S . -B "\$folder" -G Ninja -DBUILD_TESTING=OFF >/dev/null
 done
-make package JOBS=$jobs
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-}" make package JOBS=$jobs
 STEP
 chmod +x "$work/steps/as-root" "$work/steps/as-user"
 start=$(date +%s)
@@ -55,7 +58,7 @@ mmdebstrap --mode=root --variant=minbase --include=make,ca-certificates \
   --customize-hook="copy-in $work/zorbley-$version $work/steps /home/builder" \
   --customize-hook="chroot \"\$1\" chown -R builder:builder /home/builder" \
   --customize-hook='chroot "$1" /home/builder/steps/as-root' \
-  --customize-hook='chroot "$1" runuser -u builder -- env HOME=/home/builder /home/builder/steps/as-user' \
+  --customize-hook='unshare --net -- sh -ec "ip link set lo up && exec chroot \"\$0\" runuser -u builder -- env HOME=/home/builder /home/builder/steps/as-user" "$1"' \
   --customize-hook="copy-out $tree/build/deb $work" \
   bookworm "$work/root" "${mirrors[@]}"
 end=$(date +%s)
