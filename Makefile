@@ -2,7 +2,7 @@
 # Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
 # `make deps` first when a package is missing); the other targets never call apt.
 .PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package format \
-        test-clang test-packages
+        test-clang test-packages dist test-clean-room
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -46,12 +46,15 @@ test-clang:
 	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
 	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
 
-# The packages built as a packager does (GCC, default options, Debian's flags; their tests have
-# just run above), checked with lintian, unpacked, and where root installed and purged.
+# The source package and the packages built as a packager does (GCC, default options, Debian's
+# flags; their tests have just run above), checked with lintian (the .changes brings the .dsc
+# and every .deb), unpacked, and where root installed and purged, and tried by autopkgtest
+# with debian/tests (as root: it installs them, and they are purged after).
 test-packages:
 	DEB_BUILD_OPTIONS=nocheck $(MAKE) package
-	lintian --fail-on error,warning --display-info build/deb/*.deb
+	lintian --fail-on error,warning --pedantic --display-info build/deb/*.changes
 	./tests/install/package_test.sh build/deb
+	./tests/install/autopkgtest.sh build/deb
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer; see fuzz/run.sh).
 FUZZ_SECONDS ?= 60
@@ -89,23 +92,34 @@ install:
 uninstall:
 	cmake -DMANIFEST=build/release/install_manifest.txt -P cmake/uninstall.cmake
 
-# The Debian packages zorbley and zorbley-sdl, built with debhelper from a copy of the source
-# tree (so the work tree stays clean), into build/deb/. dpkg-checkbuilddeps names any missing
-# build dependency (make deps-package installs them). DEB_BUILD_OPTIONS=nocheck skips the tests.
+# The release tarball build/dist/zorbley-<version>.tar.gz: the tracked files (as they are in the
+# work tree) without debian/, the same bytes from the same files (scripts/dist.sh).
+VERSION := $(shell ./scripts/dist.sh version)
+DIST = build/dist/zorbley-$(VERSION).tar.gz
+dist:
+	./scripts/dist.sh tarball $(DIST)
+
+# The Debian source package (3.0 (quilt), over the release tarball as zorbley_<version>.orig.tar.gz)
+# and the packages zorbley and zorbley-sdl, built with debhelper from the tarball unpacked in
+# build/deb/ with debian/ beside it (so the work tree stays clean). dpkg-checkbuilddeps names
+# any missing build dependency (make deps-package installs them). DEB_BUILD_OPTIONS=nocheck
+# skips the tests.
 DEB_DIR = build/deb
-DEB_SOURCE = $(DEB_DIR)/zorbley
-package:
+DEB_SOURCE = $(DEB_DIR)/zorbley-$(VERSION)
+package: dist
 	rm -rf $(DEB_DIR)
-	mkdir -p $(DEB_SOURCE)
-	if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
-	  git ls-files -z --cached --others --exclude-standard \
-	    | tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -x -C $(DEB_SOURCE); \
-	else \
-	  tar --exclude=./build --exclude=./.git -cf - . | tar -x -C $(DEB_SOURCE); \
-	fi
-	cd $(DEB_SOURCE) && dpkg-buildpackage -b -uc -us -J$(JOBS)
+	mkdir -p $(DEB_DIR)
+	cp $(DIST) $(DEB_DIR)/zorbley_$(VERSION).orig.tar.gz
+	tar -xzf $(DIST) -C $(DEB_DIR)
+	./scripts/dist.sh debian $(DEB_SOURCE)
+	cd $(DEB_SOURCE) && dpkg-buildpackage -uc -us -J$(JOBS)
 	rm -rf $(DEB_SOURCE)
-	@ls $(DEB_DIR)/*.deb
+	@ls $(DEB_DIR)/*.dsc $(DEB_DIR)/*.deb
+
+# The README's package commands in a minimal Debian 12 made by mmdebstrap from this machine's apt
+# sources: make deps-package as root, make package as a plain user (root; not in make test).
+test-clean-room:
+	./tests/install/clean_room.sh . $(JOBS)
 .PHONY: web web-serve test-web deps-web deps-web-test
 
 # The game as a static web page in build/web/site/: the same CMake project configured with

@@ -4,17 +4,52 @@
 #   scripts/install-deps.sh [play|package|test|web|web-test]
 #   scripts/install-deps.sh --check MODE    lists what is missing, installs nothing; status 1
 #                                           when something is
+#   scripts/install-deps.sh --list MODE     prints the packages of MODE, one a line
+# debian/control's Build-Depends is the one list of what the build needs: those marked
+# <!nocheck> are the tools of the tests the package build runs. `play` takes the others,
+# `package` all of them (apt-get build-dep), `test` all of them and test_extra below. To add a
+# package that only `make test` needs, add its name to test_extra; one the page needs, to web or
+# webtest; one the build or the package's tests need, to Build-Depends.
 set -eu
 check=no
-if [ "${1:-}" = "--check" ]; then
-  check=yes
-  shift
-fi
+list=no
+case "${1:-}" in
+  --check) check=yes; shift ;;
+  --list) list=yes; shift ;;
+esac
 mode="${1:-play}"
-# The game: terminal, sound and window; the window's glyphs are taken from unifont at build time.
-play="cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev unifont"
-# The Debian packages (make package); debian/control's Build-Depends is the full list.
-package="dpkg-dev debhelper file"
+control="$(dirname "$0")/../debian/control"
+
+# Build-Depends' package names (the first of alternatives, without versions or
+# architectures): all of them, or (nocheck) those the tests do not need.
+build_depends() {
+  sed -n '/^Build-Depends:/,/^[^ ]/p' "$control" | sed '1s/^Build-Depends://; /^[^ ]/d' \
+    | tr '\n' ' ' | tr ',' '\n' | while IFS= read -r item; do
+      name=$(printf '%s\n' "$item" | sed 's/^ *//; s/[ |(\[<].*//')
+      case "$name" in
+        "") continue ;;
+        debhelper-compat) name=debhelper ;;  # provided by debhelper
+      esac
+      if [ "${1:-}" = nocheck ]; then
+        case "$item" in *'<!nocheck>'*) continue ;; esac
+      fi
+      echo "$name"
+    done
+}
+
+# Beside debian/control's list: the compiler (build-essential's, for the package build) and,
+# for the package build, dpkg-buildpackage's own.
+play="g++ $(build_depends nocheck | tr '\n' ' ')"
+package="build-essential dpkg-dev $(build_depends | tr '\n' ' ')"
+# What `make test` needs beyond the package build's own tests: the benchmarks, the fuzzers and
+# the clang build (clang's libFuzzer), the licence and format checks, the package checks
+# (lintian; autopkgtest and what debian/tests need); bsdgames' arithmetic, which the start's
+# figures are timed against (bench/platform/run.sh).
+test_extra="libbenchmark-dev
+            clang libclang-rt-14-dev
+            python3 clang-format-14
+            lintian autopkgtest python3-pyte python3-xlib xauth
+            bsdgames"
 # The Windows program (make windows, make windows-zip) and its tests under wine in tmux.
 windows="g++-mingw-w64-x86-64-posix zip wine64 tmux"
 # The web page (make web), and its tests: GoogleTest's sources for the unit tests built by
@@ -25,19 +60,16 @@ web="cmake ninja-build g++ emscripten unifont"
 webtest="$web googletest chromium firefox-esr webkit2gtk-driver xvfb pulseaudio pulseaudio-utils"
 case "$mode" in
   play) want="$play" ;;
-  package) want="$play $package" ;;
-  # Unit tests and benchmarks, the pseudo-terminal tests (libvterm), the window's screenless X
-  # server and its window manager, the fuzzers and the clang build (clang's libFuzzer), the
-  # packages and their checks, the manual page checks, the web page; the keypad's tests in
-  # tmux, GNU screen and xterm (xdotool), and bsdgames' arithmetic the start is timed against.
-  test) want="$play $package libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-              tmux screen xterm xdotool bsdgames
-              xvfb openbox clang libclang-rt-14-dev lintian groff-base mandoc python3 clang-format-14
-              $webtest $windows" ;;
+  package) want="$package" ;;
+  test) want="$package $test_extra $webtest $windows" ;;
   web) want="$web" ;;
   web-test) want="$webtest" ;;
-  *) echo "usage: $0 [--check] [play|package|test|web|web-test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--check|--list] [play|package|test|web|web-test]" >&2; exit 2 ;;
 esac
+if [ "$list" = yes ]; then
+  printf '%s\n' $want | sort -u
+  exit 0
+fi
 # Not a Debian system: nothing to check here; CMake's configure names what it lacks.
 command -v dpkg-query >/dev/null || { [ "$check" = yes ] && exit 0; echo "$0: needs dpkg and apt" >&2; exit 1; }
 missing=""
@@ -56,7 +88,15 @@ if [ "$check" = yes ]; then
   echo "Missing Debian packages:$missing"
   exit 1
 fi
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+apt_install="$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -qq --no-install-recommends"
+if [ "$mode" = package ]; then
+  # debian/control's Build-Depends with their versions, as dpkg-buildpackage checks them.
+  echo "Installing the build dependencies of debian/control:$missing"
+  $apt_install install build-essential dpkg-dev
+  (cd "$(dirname "$control")/.." && $apt_install build-dep ./)
+  exit 0
+fi
+echo "Installing:$missing"
+$apt_install install $missing

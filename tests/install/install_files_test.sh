@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # `cmake --install` into a staging DESTDIR under a chosen prefix (what `make install` does) puts
 # the program in BINDIR (bin/, or games/ in the packages' build), its SDL module, the manual
-# page, README, COPYING, the desktop entry and the icons under the prefix, and nothing outside
-# it; the installed program finds its module, and does without it; cmake/uninstall.cmake
-# (make uninstall) takes all of it away again.
+# page, README, COPYING, the desktop entry, the AppStream file and the icons under the prefix,
+# and nothing outside it; the installed program finds its module, and does without it;
+# cmake/uninstall.cmake (make uninstall) takes all of it away again, with the folders the
+# installation made, and leaves the folders that were there before.
 # Usage: install_files_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SDL_MODULE_DIR BINDIR
 set -eu
 cmake=$1 build=$2 source=$3 version=$4 module_dir=$5 bindir=$6
@@ -14,14 +15,21 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 stage=$(mktemp -d)
 trap 'rm -rf "$stage" "$stage.log"' EXIT
 prefix=/opt/zorbley-check
+# A folder that is there before the installation, as /usr/local/share/applications may be.
+mkdir -p "$stage$prefix/share/applications"
 
-DESTDIR=$stage "$cmake" --install "$build" --prefix "$prefix" >"$stage.log" 2>&1 \
-  || { cat "$stage.log"; echo "FAIL: cmake --install failed"; exit 1; }
+# Twice, as a reinstallation over the first.
+rm -f "$build/install_folders.txt"
+for round in 1 2; do
+  DESTDIR=$stage "$cmake" --install "$build" --prefix "$prefix" >"$stage.log" 2>&1 \
+    || { cat "$stage.log"; echo "FAIL: cmake --install ($round) failed"; exit 1; }
+done
 
 root=$stage$prefix
 module=$module_dir/zorbley-sdl.so
 for file in $bindir/zorbley $module share/doc/zorbley/README.md share/doc/zorbley/COPYING \
     share/man/man6/zorbley.6 share/applications/zorbley.desktop \
+    share/metainfo/io.github.zorbley.zorbley.metainfo.xml \
     share/icons/hicolor/48x48/apps/zorbley.png share/icons/hicolor/scalable/apps/zorbley.svg; do
   [ -f "$root/$file" ] || fail "$prefix/$file was not installed"
 done
@@ -63,8 +71,8 @@ DESTDIR=$stage "$cmake" -DMANIFEST="$build/install_manifest.txt" -P "$source/cma
   >"$stage.log" 2>&1 || { cat "$stage.log"; fail "cmake/uninstall.cmake failed"; }
 left=$(cd "$stage" && find . -type f -o -type l)
 [ -z "$left" ] || fail "left after uninstalling: $left"
-for folder in "$root/$module_dir" "$root/share/doc/zorbley"; do
-  [ ! -e "$folder" ] || fail "left after uninstalling: ${folder#"$stage"}"
-done
+left=$(cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort | tr '\n' ' ')
+[ "$left" = "./opt ./opt/zorbley-check ./opt/zorbley-check/share ./opt/zorbley-check/share/applications " ] \
+  || fail "folders after uninstalling (only the one made before the installation and those above it should stay): $left"
 
 [ "$failures" -eq 0 ] && echo "install: all checks passed" || exit 1

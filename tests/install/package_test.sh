@@ -12,9 +12,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 arch=$(dpkg --print-architecture)
-version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Version)
-game=$debs/zorbley_${version}_$arch.deb
-sdl=$debs/zorbley-sdl_${version}_$arch.deb
+# The packages' version (1.01-1) and the program's (1.01, the release's).
+package_version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Version)
+version=${package_version%-*}
+game=$debs/zorbley_${package_version}_$arch.deb
+sdl=$debs/zorbley-sdl_${package_version}_$arch.deb
 for deb in "$game" "$sdl"; do
   [ -f "$deb" ] || { echo "FAIL: no $deb; $debs holds: $(ls "$debs")"; exit 1; }
 done
@@ -25,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 field() { dpkg-deb --field "$1" "$2"; }
 for deb in "$game" "$sdl"; do
   name=$(basename "$deb")
-  [ "$(field "$deb" Version)" = "$version" ] || fail "$name: Version $(field "$deb" Version)"
+  [ "$(field "$deb" Version)" = "$package_version" ] || fail "$name: Version $(field "$deb" Version)"
   [ "$(field "$deb" Section)" = games ] || fail "$name: Section $(field "$deb" Section)"
   [[ "$(field "$deb" Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] \
     || fail "$name: Maintainer $(field "$deb" Maintainer)"
@@ -43,11 +45,12 @@ done
 # What each package holds (the files, not the folders).
 contents() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | LC_ALL=C sort; }
 triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# No COPYING: copyright and /usr/share/common-licenses carry the licence.
 expect_game="/usr/games/zorbley
-/usr/share/doc/zorbley/COPYING.gz
 /usr/share/doc/zorbley/README.md
-/usr/share/doc/zorbley/changelog.gz
+/usr/share/doc/zorbley/changelog.Debian.gz
 /usr/share/doc/zorbley/copyright
+/usr/share/lintian/overrides/zorbley
 /usr/share/man/man6/zorbley.6.gz"
 # dh_compress compresses a README longer than 4 kB.
 [ "$(contents "$game" | sed 's|/README.md.gz$|/README.md|')" = "$expect_game" ] || fail "zorbley holds:
@@ -55,6 +58,7 @@ $(contents "$game")
 --- expected:
 $expect_game"
 for file in /usr/lib/$triplet/zorbley/zorbley-sdl.so /usr/share/applications/zorbley.desktop \
+    /usr/share/metainfo/io.github.zorbley.zorbley.metainfo.xml \
     /usr/share/icons/hicolor/48x48/apps/zorbley.png /usr/share/icons/hicolor/scalable/apps/zorbley.svg \
     /usr/share/doc/zorbley-sdl/copyright /usr/share/lintian/overrides/zorbley-sdl; do
   contents "$sdl" | grep -qxF "$file" || fail "zorbley-sdl lacks $file"
@@ -98,8 +102,8 @@ check_depends "$sdl" "$module"
 game_depends=$(field "$game" Depends)
 [[ "$game_depends" == *libncursesw6* ]] || fail "zorbley does not depend on ncurses: $game_depends"
 if [[ "$game_depends" =~ sdl|unifont ]]; then fail "zorbley depends on SDL or unifont: $game_depends"; fi
-[[ "$(field "$sdl" Depends)" == *"zorbley (= $version)"* ]] \
-  || fail "zorbley-sdl does not depend on zorbley $version: $(field "$sdl" Depends)"
+[[ "$(field "$sdl" Depends)" == *"zorbley (= $package_version)"* ]] \
+  || fail "zorbley-sdl does not depend on zorbley $package_version: $(field "$sdl" Depends)"
 [[ "$(field "$sdl" Depends)" == *libsdl2* ]] || fail "zorbley-sdl does not depend on SDL2"
 
 # The unpacked program and its manual page tell the same story.
