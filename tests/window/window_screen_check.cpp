@@ -562,8 +562,16 @@ bool secondWindowElsewhere(Display* display, Window first, const Options& option
   bool ok = window != 0;
   if (!ok) std::fprintf(stderr, "FAIL: the second window did not open\n");
   if (ok) {
-    // Its place is settled once it shows (the window manager moves it before it maps it).
-    const std::pair<int, int> one = cornerOf(display, first), two = cornerOf(display, window);
+    // A window manager places a window as it maps it, but one that is slow under load may move
+    // it again just after: the place counts once it has held still for a quarter of a second.
+    std::pair<int, int> two = cornerOf(display, window);
+    for (auto still = Clock::now();
+         Clock::now() - still < std::chrono::milliseconds(250) && Clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      const std::pair<int, int> now = cornerOf(display, window);
+      if (now != two) two = now, still = Clock::now();
+    }
+    const std::pair<int, int> one = cornerOf(display, first);
     ok = one != two;
     std::fprintf(ok ? stdout : stderr, "%s: the first window at %d,%d, the second at %d,%d\n",
                  ok ? "ok" : "FAIL", one.first, one.second, two.first, two.second);
