@@ -7,7 +7,9 @@
 # build folders of other names (rel/, build-gcc/, obj-<triplet>/) configured by CMake.
 # The user's build runs without a network, in a network namespace of its own: X servers listen
 # on abstract sockets, which a chroot alone shares with the machine, so the tests' Xvfb and the
-# machine's X servers would otherwise meet under the same display numbers.
+# machine's X servers would otherwise meet under the same display numbers. It gets its own
+# /dev/pts too: the one mmdebstrap mounts gives every new terminal to user 5, and GNU screen
+# will not run on a terminal its user does not own.
 # Needs root (mmdebstrap's root mode mounts /proc and /dev/pts for the tests; unshare, ip). Not
 # part of make test: it downloads and installs a system's worth of packages.
 # Usage: [DEB_BUILD_OPTIONS=nocheck] clean_room.sh SOURCE_DIR [JOBS]
@@ -58,7 +60,7 @@ mmdebstrap --mode=root --variant=minbase --include=make,ca-certificates \
   --customize-hook="copy-in $work/zorbley-$version $work/steps /home/builder" \
   --customize-hook="chroot \"\$1\" chown -R builder:builder /home/builder" \
   --customize-hook='chroot "$1" /home/builder/steps/as-root' \
-  --customize-hook='unshare --net -- sh -ec "ip link set lo up && exec chroot \"\$0\" runuser -u builder -- env HOME=/home/builder /home/builder/steps/as-user" "$1"' \
+  --customize-hook='unshare --net --mount -- sh -ec "mount -t devpts -o newinstance,noexec,nosuid,gid=5,mode=620,ptmxmode=666 devpts \"\$0/dev/pts\" && ip link set lo up && exec chroot \"\$0\" runuser -u builder -- env HOME=/home/builder /home/builder/steps/as-user" "$1"' \
   --customize-hook="copy-out $tree/build/deb $work" \
   bookworm "$work/root" "${mirrors[@]}"
 end=$(date +%s)

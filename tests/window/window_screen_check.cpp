@@ -197,6 +197,42 @@ bool windowManagerRunning(Display* display) {
   return got == Success && type == XA_WINDOW && count == 1;
 }
 
+// Whether the window manager has taken `window` over: it marks the windows it manages with
+// WM_STATE, and shows them.
+bool managedByWindowManager(Display* display, Window window) {
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format,
+                                     &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  XWindowAttributes attributes;
+  return got == Success && type == state && count >= 1 &&
+         XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// A window manager that has announced itself may not handle requests yet: openbox reads what
+// arrives while it starts up and acts on it only once something more arrives, so a window mapped
+// meanwhile stays unshown, an unmapped child of the root, for as long as nothing else happens on
+// the display. It is ready once it has shown a window of the check's own; the map request is
+// made again until then, each time one more event for it to wake to.
+bool windowManagerManages(Display* display, Clock::time_point deadline) {
+  const Window root = DefaultRootWindow(display);
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 16, 16, 0, 0, 0);
+  bool managed = false;
+  while (!managed && Clock::now() < deadline) {
+    XMapWindow(display, probe);
+    XSync(display, False);
+    managed = managedByWindowManager(display, probe);
+    if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return managed;
+}
+
 // The program's window: the viewable window named "Zorbley", wherever a window manager put it
 // (other than `except`).
 Window findWindow(Display* display, Window parent, Window except = 0) {
@@ -698,6 +734,14 @@ int main(int argc, char** argv) {
       stop(wm);
       stop(server);
       return cannotRun("the window manager " + options.wm + " did not start");
+    }
+    if (!windowManagerManages(display, deadline)) {
+      XCloseDisplay(display);
+      stop(wm);
+      stop(server);
+      std::fprintf(stderr, "FAIL: the window manager %s does not show a new window\n",
+                   options.wm.c_str());
+      return 1;
     }
   }
 
