@@ -81,25 +81,25 @@ case "$mode" in
   xterm)
     need Xvfb xterm xdotool xset
     probe=$2
-    display=""
-    for n in 71 72 73 74 75 76 77 78 79; do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-      display=":$n" && break
-    done
-    [ -n "$display" ] || fail "no free display number"
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself and names it (no race with other tests' servers).
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    export DISPLAY="$display"
+    tries=0
+    until [ -s "$work/display" ]; do
+      tries=$((tries + 1)); [ $tries -ge 400 ] && fail "Xvfb did not start"; sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$work/display")"
     tries=0
     until xset q >/dev/null 2>&1; do
-      tries=$((tries + 1)); [ $tries -ge 200 ] && fail "Xvfb did not start"; sleep 0.05
+      tries=$((tries + 1)); [ $tries -ge 400 ] && fail "Xvfb takes no clients"; sleep 0.05
     done
     log="$work/keys"
     ZORBLEY_PROBE_KEYS="$log" xterm -geometry 80x25 -e "$probe" keys --mute 2>/dev/null &
     xterm_pid=$!
     tries=0
     until window=$(xdotool search --class xterm 2>/dev/null | head -1) && [ -n "$window" ]; do
-      tries=$((tries + 1)); [ $tries -ge 200 ] && fail "no xterm window"; sleep 0.05
+      # A loaded machine may take seconds to start an xterm: up to 30 s.
+      tries=$((tries + 1)); [ $tries -ge 600 ] && fail "no xterm window"; sleep 0.05
     done
     # Waits for the probe's keys to be WANT (code/scan, each followed by a space), then
     # empties the log.
