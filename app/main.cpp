@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::string whyNot;
     const zorbley::platform::SdlModule* sdl = zorbley::platform::loadSdlModule(whyNot);
     if (sdl == nullptr) return zorbley::app::fail("cannot open a window: " + whyNot);
-    return sdl->runWindowGame(options);
+    return zorbley::platform::runModuleWindowGame(*sdl, options);
   }
   if (!zorbley::terminal::haveTerminal()) {
     return zorbley::app::fail("standard input and output must be a terminal");

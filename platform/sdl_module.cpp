@@ -64,10 +64,42 @@ const SdlModule* loadSdlModule(std::string& whyNot) {
   return loaded.module;
 }
 
+namespace {
+
+// The module's sound device as the speaker sees it.
+class ModuleSoundDevice final : public audio::SoundDevice {
+ public:
+  ModuleSoundDevice(const SdlModule& module, void* device) : module_(module), device_(device) {}
+  ModuleSoundDevice(const ModuleSoundDevice&) = delete;
+  ModuleSoundDevice& operator=(const ModuleSoundDevice&) = delete;
+  ~ModuleSoundDevice() override { module_.deleteSoundDevice(device_); }
+  bool open(Render render, void* context) override {
+    return module_.openSoundDevice(device_, render, context) != 0;
+  }
+  void close() override { module_.closeSoundDevice(device_); }
+  void threadEnding() override { module_.soundThreadEnding(device_); }
+
+ private:
+  const SdlModule& module_;
+  void* device_;
+};
+
+}  // namespace
+
 std::unique_ptr<audio::SoundDevice> moduleSoundDevice() {
   std::string whyNot;
   const SdlModule* sdl = loadSdlModule(whyNot);
-  return sdl != nullptr ? sdl->makeSoundDevice() : nullptr;
+  if (sdl == nullptr) return nullptr;
+  void* device = sdl->makeSoundDevice();
+  if (device == nullptr) return nullptr;
+  return std::make_unique<ModuleSoundDevice>(*sdl, device);
+}
+
+int runModuleWindowGame(const SdlModule& module, const window::WindowOptions& options) {
+  const SdlWindowRequest request{options.mute, options.fullScreen,
+                                 options.fontFile ? options.fontFile->c_str() : nullptr,
+                                 options.squarePixels};
+  return module.runWindowGame(&request);
 }
 
 }  // namespace zorbley::platform
