@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -40,6 +41,36 @@ int appendControl(int byte) {
   return byte;
 }
 
+// A padding mark: $<, a delay in milliseconds (digits, a point), then * (per line affected)
+// and / (mandatory) in either order, and >. The length of the mark; 0 where there is none.
+std::size_t paddingMark(std::string_view text) {
+  if (text.size() < 3 || text[0] != '$' || text[1] != '<') return 0;
+  std::size_t end = 2;
+  while (end < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.')) {
+    ++end;
+  }
+  if (end == 2) return 0;
+  while (end < text.size() && (text[end] == '*' || text[end] == '/')) ++end;
+  return end < text.size() && text[end] == '>' ? end + 1 : 0;
+}
+
+// `text` without its padding marks but the mandatory ones.
+std::string withMandatoryPaddingOnly(std::string_view text) {
+  std::string kept;
+  while (!text.empty()) {
+    const std::size_t mark = paddingMark(text);
+    if (mark > 0 && text.substr(0, mark).find('/') == std::string_view::npos) {
+      text.remove_prefix(mark);
+      continue;
+    }
+    const std::size_t step = std::max<std::size_t>(mark, 1);
+    kept.append(text.substr(0, step));
+    text.remove_prefix(step);
+  }
+  return kept;
+}
+
 }  // namespace
 
 Capabilities Capabilities::fromTerminfo() {
@@ -66,6 +97,7 @@ Capabilities Capabilities::fromTerminfo() {
   // Writing the last cell of the screen scrolls it unless the terminal defers the wrap.
   caps.lastCellScrolls = flag("am") && !flag("xenl");
   caps.backColourErase = flag("bce");
+  caps.pacesItself = flag("xon");
   const int colours = tigetnum(const_cast<char*>("colors"));
   const bool canColour = !caps.setForeground.empty() && !caps.setBackground.empty();
   caps.depth = !canColour       ? ColourDepth::Mono
@@ -111,6 +143,11 @@ void ScreenWriter::park() {
 
 void ScreenWriter::control(const char* text) {
   if (text == nullptr || *text == '\0') return;
+  std::string paced;
+  if (caps_.pacesItself && std::strstr(text, "$<") != nullptr) {
+    paced = withMandatoryPaddingOnly(text);
+    text = paced.c_str();
+  }
   // Through tputs: it turns the padding marks of older terminals into delays.
   gControlOut = &out_;
   tputs(text, 1, appendControl);

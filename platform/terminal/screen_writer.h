@@ -33,9 +33,10 @@ struct Capabilities {
   std::string clearToStart;      // el1
   bool lastCellScrolls = false;  // am without xenl: writing the last cell scrolls
   bool backColourErase = false;  // bce: erasing paints the current background colour
+  bool pacesItself = false;      // xon: flow control paces the output, padding is not needed
   ColourDepth depth = ColourDepth::Mono;
 
-  // Those of the terminal the terminfo library has set up (newterm or setupterm).
+  // Those of the terminal the terminfo library has set up (setupterm).
   static Capabilities fromTerminfo();
   // Those of terminal type `name` in the terminfo data base, with no terminal at hand (for
   // measuring and testing the writer); set up for the terminfo library as well. Empty
@@ -64,7 +65,8 @@ class ScreenWriter {
   void park();
 
   // Appends a control string of the terminal's (through tputs, for the padding of older
-  // terminals); none when null or empty.
+  // terminals; only the mandatory padding where the terminal paces itself, as curses sends it);
+  // none when null or empty.
   void control(const char* text);
 
   // The bytes waiting to be written; the caller writes and clears them.

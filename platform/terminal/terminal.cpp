@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/terminal/terminal.h"
 
-#include <curses.h>
+#include <curses.h>  // tigetstr, tigetnum (the terminfo library: libtinfo)
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -34,8 +34,6 @@ namespace {
 
 // How long bytes that may begin a longer sequence (a lone Esc among them) wait for the rest.
 constexpr std::int64_t kEscapeDelayNs = 50'000'000;
-// A terminal larger than this in either direction is not described to the terminal library.
-constexpr int kLargestLibraryScreen = 1000;
 // How long the program's end may write to a terminal that has stopped reading.
 constexpr std::int64_t kLeaveNs = 500'000'000;
 
@@ -50,6 +48,26 @@ std::optional<std::string> exhausted(int error) {
   if (error == EMFILE || error == ENFILE) return "too many open files";
   if (error == ENOMEM) return "out of memory";
   return std::nullopt;
+}
+
+extern "C" int setupterm(const char* term, int fd, int* error);  // term.h, whose macros clash
+
+// The terminfo entry's string capability `name`; null where it has none.
+const char* terminfoString(const char* name) {
+  const char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// The modes the game plays in, made from those the program found: every key as it is typed,
+// Ctrl-C and Ctrl-Z among them (this class acts on them), nothing echoed, and neither input nor
+// output translating line ends.
+struct termios programModesOf(struct termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
 }
 
 bool utf8Locale() {
@@ -85,16 +103,14 @@ bool Terminal::takeOver(std::string& whyNot) {
   const std::optional<struct termios> modes = saveModes();
   if (!makeWakePipe()) return fail(cannotStart(errno));
   openOutput();
-  // Our handlers go in before the terminal library starts, so it installs none of its own.
   catchSignals(undo_);
   chooseLocale();
-  if (std::optional<std::string> why = startLibrary()) return fail(*why);
+  if (std::optional<std::string> why = readDescription()) return fail(*why);
   if (!quietStandardError()) return fail(cannotStart(errno));
   if (std::optional<std::string> why = startScreen()) return fail(*why);
   makeDecoder();
-  noteTerminalSize();
-  // Before the library's end: our colours off, our hidden cursor shown, the keypad mode and the
-  // normal screen back, written by us with a deadline (see quietLibraryEnd).
+  // Before the modes: our colours off, our hidden cursor shown, the cursor on the last line, the
+  // keypad mode off and the normal screen back, written with a deadline.
   undo_.emplace_back([this] {
     writer_->out() = leavingBytes();
     flush();
@@ -117,8 +133,18 @@ std::string Terminal::cannotStart(int error) {
 std::optional<struct termios> Terminal::saveModes() {
   struct termios original {};
   if (tcgetattr(STDIN_FILENO, &original) != 0) return std::nullopt;
-  undo_.emplace_back([original] { tcsetattr(STDIN_FILENO, TCSANOW, &original); });
+  shellModes_ = original;
+  programModes_ = programModesOf(original);
+  undo_.emplace_back([this] {
+    tcsetattr(STDIN_FILENO, TCSANOW, &*shellModes_);
+    shellModes_.reset();
+    programModes_.reset();
+  });
   return original;
+}
+
+void Terminal::enterProgramModes() {
+  if (programModes_) tcsetattr(STDIN_FILENO, TCSANOW, &*programModes_);
 }
 
 // The pipe a signal handler or another thread writes to, to end a wait.
@@ -157,23 +183,14 @@ void Terminal::chooseLocale() {
   if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// The terminal library, for the terminal's description and its modes; the reason when it
-// cannot start.
-std::optional<std::string> Terminal::startLibrary() {
+// The terminal's description (terminfo), for its control strings and keys; the reason when
+// there is none.
+std::optional<std::string> Terminal::readDescription() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return "TERM is not set";
-  // The library would allocate its screen at the size the terminal declares, which may be
-  // 65535 x 65535; this class reads the size itself (noteTerminalSize) and draws no such
-  // screen, so the library is given the game's own.
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-      (size.ws_row > kLargestLibraryScreen || size.ws_col > kLargestLibraryScreen)) {
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-  }
   errno = 0;
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) {
     // The library says only that it failed: a descriptor it could not open (to read the
     // terminal's description) must not pass for an unknown terminal type.
     std::optional<std::string> reason = exhausted(errno);
@@ -185,26 +202,7 @@ std::optional<std::string> Terminal::startLibrary() {
     if (reason) return "cannot start: " + *reason;
     return std::string("cannot use the terminal type '") + term + "'";
   }
-  screen_ = screen;
-  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  undo_.emplace_back([this, quiet] { quietLibraryEnd(quiet); });
   return std::nullopt;
-}
-
-// endwin() writes the keypad mode and the normal screen back, and waits for the terminal to
-// take them; those bytes have gone out already (with a deadline), so the library's own go to
-// /dev/null, where they cannot block the end.
-void Terminal::quietLibraryEnd(int quiet) {
-  const int terminal = quiet >= 0 ? dup(STDOUT_FILENO) : -1;
-  if (terminal >= 0) dup2(quiet, STDOUT_FILENO);
-  endwin();
-  delscreen(static_cast<SCREEN*>(screen_));
-  screen_ = nullptr;
-  if (terminal >= 0) {
-    dup2(terminal, STDOUT_FILENO);
-    ::close(terminal);
-  }
-  if (quiet >= 0) ::close(quiet);
 }
 
 // Library messages (the sound system's among them) must not land on the screen.
@@ -230,18 +228,14 @@ bool Terminal::quietStandardError() {
 // The modes for the game, and the writer that draws the screen with the terminal's own
 // control strings, cell by cell; the reason when the terminal cannot place the cursor.
 std::optional<std::string> Terminal::startScreen() {
-  raw();
-  noecho();
-  nonl();
-  // The library only sets the keypad mode (the keypad's keys are decoded by key_map.h's
-  // tables, in this mode as without it); keys are read and decoded by this class.
-  keypad(stdscr, TRUE);
-  doupdate();  // the library's own start (alternate screen, keypad mode) goes out now
   writer_.emplace(Capabilities::fromTerminfo());
   depth_ = writer_->capabilities().depth;
   if (writer_->capabilities().cursorAddress.empty()) {
     return std::string("the terminal type '") + std::getenv("TERM") + "' cannot place the cursor";
   }
+  enterProgramModes();
+  noteTerminalSize();
+  writer_->out() = enteringBytes();
   writer_->out().append(kReportsOff);
   flush();
   return std::nullopt;
@@ -252,26 +246,38 @@ void Terminal::makeDecoder() {
   std::vector<KeySequence> terminals;
   for (const KeyCapability& capability : keyCapabilities()) {
     const std::string name(capability.name);
-    const char* value = tigetstr(const_cast<char*>(name.c_str()));
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) continue;
+    const char* value = terminfoString(name.c_str());
+    if (value == nullptr) continue;
     terminals.push_back({value, capability.key});
   }
   decoder_ = std::make_unique<KeyDecoder>(decoderSequences(std::move(terminals)));
 }
 
-// What leaves the terminal as the library's end would: the pen and cursor as they were, the
-// cursor on the last line, the keypad mode off and the normal screen back.
+// What takes the terminal for the game: the alternate screen, scrolling over the whole screen,
+// the pen plain, insert mode off and the line wrap on, and the keypad transmit mode (the
+// keypad's keys are decoded by key_map.h's tables, in this mode as without it).
+std::string Terminal::enteringBytes() {
+  std::string saved;
+  writer_->out().swap(saved);
+  writer_->control(terminfoString("smcup"));
+  if (const char* region = terminfoString("csr")) writer_->control(tiparm(region, 0, lines_ - 1));
+  writer_->control(terminfoString("sgr0"));
+  writer_->control(terminfoString("rmir"));
+  writer_->control(terminfoString("smam"));
+  writer_->control(terminfoString("smkx"));
+  writer_->out().swap(saved);
+  return saved;
+}
+
+// What gives the terminal back: the pen and cursor as they were, the cursor on the last line,
+// the keypad mode off and the normal screen back.
 std::string Terminal::leavingBytes() {
   std::string saved;
   writer_->out().swap(saved);
-  const auto text = [](const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
-  };
   writer_->leave();
   writer_->park();
-  writer_->control(text("rmkx"));
-  writer_->control(text("rmcup"));
+  writer_->control(terminfoString("rmkx"));
+  writer_->control(terminfoString("rmcup"));
   writer_->out().swap(saved);
   return saved;
 }
@@ -282,8 +288,10 @@ void Terminal::noteTerminalSize() {
     lines_ = size.ws_row;
     columns_ = size.ws_col;
   } else {
-    lines_ = LINES;
-    columns_ = COLS;
+    const int lines = tigetnum("lines");
+    const int columns = tigetnum("cols");
+    lines_ = lines > 0 ? lines : 24;
+    columns_ = columns > 0 ? columns : 80;
   }
   writer_->setSize(lines_, columns_);
 }
@@ -453,11 +461,9 @@ void Terminal::leave(int status) {
 
 void Terminal::suspend() {
   if (!started_) return;
-  writer_->out().clear();
-  writer_->leave();
+  writer_->out() = leavingBytes();
   flush();
-  def_prog_mode();
-  endwin();
+  if (shellModes_) tcsetattr(STDIN_FILENO, TCSANOW, &*shellModes_);
   // Stop as the default action would, with the terminal as the shell knows it.
   struct sigaction stop {};
   struct sigaction ours {};
@@ -471,9 +477,8 @@ void Terminal::suspend() {
   raise(SIGTSTP);
   // Going on again.
   sigaction(SIGTSTP, &ours, nullptr);
-  reset_prog_mode();
-  doupdate();            // the library's own modes (alternate screen) back on
-  keypad(stdscr, TRUE);  // and the keypad mode, which only reading would otherwise restore
+  enterProgramModes();
+  writer_->out() = enteringBytes();
   takeContinued();
   resize();
 }
@@ -487,7 +492,7 @@ void Terminal::actOnSignals() {
   if (takeContinued()) {
     // Stopped and continued by someone else: the terminal may have been changed meanwhile.
     if (started_) {
-      reset_prog_mode();
+      enterProgramModes();
       resize();
     }
   }

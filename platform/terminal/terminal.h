@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The game's screen, keyboard and clock on a text terminal, through ncursesw.
+// The game's screen, keyboard and clock on a text terminal, described by its terminfo entry.
 //
 // Every change made to the terminal is recorded on one undo stack and undone in reverse order
 // by restore(). Signal handlers only set flags and wake the wait; the flags are acted on in
@@ -68,16 +68,17 @@ class Terminal final : public Display, public KeySource, public Clock {
   // The steps of the start, in order; each one that changes the terminal leaves its undo step.
   static std::string cannotStart(int error);
   std::optional<struct termios> saveModes();
+  void enterProgramModes();
   bool makeWakePipe();
   void openOutput();
   static void chooseLocale();
-  std::optional<std::string> startLibrary();
+  std::optional<std::string> readDescription();
   bool quietStandardError();
   std::optional<std::string> startScreen();
   void makeDecoder();
+  std::string enteringBytes();
   std::string leavingBytes();
   void noteTerminalSize();
-  void quietLibraryEnd(int quiet);
   void actOnSignals();
   // Reads what the terminal has sent and decodes it; keys go to ready_ when `keep`, else
   // they are dropped (the interrupt and the suspend still act).
@@ -102,7 +103,8 @@ class Terminal final : public Display, public KeySource, public Clock {
   std::vector<std::function<void()>> undo_;
   Leave leave_;
   bool started_ = false;
-  void* screen_ = nullptr;
+  std::optional<struct termios> shellModes_;    // as the program found them
+  std::optional<struct termios> programModes_;  // as the game plays
   std::unique_ptr<KeyDecoder> decoder_;
   std::deque<Key> ready_;            // decoded, not yet delivered
   std::int64_t waitingSinceNs_ = 0;  // when the decoder last got bytes it holds for more

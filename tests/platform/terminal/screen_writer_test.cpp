@@ -220,5 +220,31 @@ TEST(ScreenWriter, ScatteredChangesDrawTheConsoleExactly) {
   }
 }
 
+// A terminal that paces the output itself (xon) gets no padding but the mandatory kind, as
+// curses sends it; what only looks like a padding mark is sent as it stands.
+TEST(ScreenWriter, ATerminalThatPacesItselfGetsItsControlsWithoutPadding) {
+  struct Case {
+    const char* control;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"\x1b[m\x0f$<2>", "\x1b[m\x0f"},  // vt100's sgr0
+      {"\x1b[3;4H$<5>", "\x1b[3;4H"},    // its cup, parameters in
+      {"\x1b[K$<3>", "\x1b[K"},          // its el
+      {"a$<1.5*>b", "ab"},               // per line affected
+      {"a$<>b", "a$<>b"},                // no delay: not a mark
+      {"a$<x>b", "a$<x>b"},
+      {"a$<5", "a$<5"},  // unclosed
+      {"$$<2>$", "$$"},
+  };
+  Capabilities caps;
+  caps.pacesItself = true;
+  for (const Case& c : cases) {
+    ScreenWriter writer(caps);
+    writer.control(c.control);
+    EXPECT_EQ(writer.out(), c.sent) << c.control;
+  }
+}
+
 }  // namespace
 }  // namespace zorbley::terminal

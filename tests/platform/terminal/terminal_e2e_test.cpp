@@ -176,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ProbeColourDepth,
                                                      {U'X', -1, -1, true, true, true}}),
                          [](const auto& test) { return std::string(test.param.term); });
 
+// vt100 has padding in its cup, el and sgr0, and paces the output itself (xon): the padding is
+// left out, as curses leaves it out, not sent as NULs at the terminal's speed.
+TEST(ProbePadding, ATerminalThatPacesItselfIsSentNone) {
+  PtySession pty{kProbe, {"screen", "--mute"}, PtyOptions{25, 80, "vt100", {}, false, {}, {}}};
+  ASSERT_TRUE(pty.waitForText(20, 1, "Type: ")) << pty.screenDump();
+  EXPECT_EQ(pty.output().find('\0'), std::string::npos);
+}
+
 struct RefusedCase {
   const char* term;
   const char* reason;
