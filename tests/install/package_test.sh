@@ -100,7 +100,7 @@ module=$work/root/usr/lib/$triplet/zorbley/zorbley-sdl.so
 check_depends "$game" "$bin"
 check_depends "$sdl" "$module"
 game_depends=$(field "$game" Depends)
-[[ "$game_depends" == *libncursesw6* ]] || fail "zorbley does not depend on ncurses: $game_depends"
+[[ "$game_depends" == *libtinfo6* ]] || fail "zorbley does not depend on the terminfo library: $game_depends"
 if [[ "$game_depends" =~ sdl|unifont ]]; then fail "zorbley depends on SDL or unifont: $game_depends"; fi
 [[ "$(field "$sdl" Depends)" == *"zorbley (= $package_version)"* ]] \
   || fail "zorbley-sdl does not depend on zorbley $package_version: $(field "$sdl" Depends)"
