@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 // A sanitizer's runtime offers a hook for the moment it ends the program; elsewhere it is
 // absent.
@@ -58,16 +60,23 @@ constexpr std::array kOthers = {SIGWINCH, SIGTSTP, SIGCONT};
 // Signals after which the program cannot go on.
 constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-void catchOne(int signal, UndoSteps& undo) {
-  struct sigaction old {};
-  if (sigaction(signal, nullptr, &old) != 0) return;
-  if (old.sa_handler == SIG_IGN) return;  // e.g. started with nohup: keep it ignored
+using Caught = std::vector<std::pair<int, struct sigaction>>;
+
+// Our handler for `signal`, unless it was ignored (started with nohup, say): then it stays so.
+// In one call, with every signal blocked: one that comes meanwhile waits for the handler it is
+// meant for, and one put back to ignored is dropped as it would have been.
+void catchOne(int signal, Caught& caught) {
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocked write returns, so the signal is seen
-  sigaction(signal, &action, nullptr);
-  undo.emplace_back([signal, old] { sigaction(signal, &old, nullptr); });
+  struct sigaction old {};
+  if (sigaction(signal, &action, &old) != 0) return;
+  if (old.sa_handler == SIG_IGN) {
+    sigaction(signal, &old, nullptr);
+    return;
+  }
+  caught.emplace_back(signal, old);
 }
 
 // What the last resort writes and sets; filled before it is armed.
@@ -147,9 +156,21 @@ void setDeathCallbacks(void (*callback)(void)) {
 }  // namespace
 
 void catchSignals(UndoSteps& undo) {
-  for (int signal : kInOrder) catchOne(signal, undo);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchOne(signal, undo);
-  for (int signal : kOthers) catchOne(signal, undo);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  Caught caught;
+  caught.reserve(kInOrder.size() + kOthers.size() + 32);
+  for (int signal : kInOrder) catchOne(signal, caught);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchOne(signal, caught);
+  for (int signal : kOthers) catchOne(signal, caught);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  undo.emplace_back([caught = std::move(caught)] {
+    for (auto it = caught.rbegin(); it != caught.rend(); ++it) {
+      sigaction(it->first, &it->second, nullptr);
+    }
+  });
 }
 
 int leaveSignal() { return gLeaveSignal; }

@@ -228,6 +228,20 @@ TEST_P(ClosedTerminal, EndsTheProgramWithinASecondAsAHangUpDoes) {
 INSTANTIATE_TEST_SUITE_P(Faults, ClosedTerminal, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "HangUpIgnored" : "HangUp"; });
 
+// Started with the hang-up ignored (nohup): the signal alone leaves the game playing, as it was
+// meant to; the others still end it.
+TEST_F(GameInTerminal, AnIgnoredHangUpStaysIgnored) {
+  PtyOptions options;
+  options.ignoreHangUp = true;
+  PtySession pty{kProgram, {"--mute"}, options};
+  ASSERT_TRUE(pty.waitForText(14, 32, "Type  Y   or   N")) << pty.screenDump();
+  pty.signal(SIGHUP);
+  pty.send("Y");
+  ASSERT_TRUE(pty.waitForText(10, 23, "How many will be playing  1 or 2  ?")) << pty.screenDump();
+  pty.signal(SIGTERM);
+  EXPECT_EQ(exitCode(pty.waitExit()), 128 + SIGTERM);
+}
+
 // --- A terminal that stops reading ------------------------------------------------------
 
 // The system call the program is blocked in (/proc/PID/syscall), -1 when running or unknown.
