@@ -108,12 +108,16 @@ PtyOptions optionsFor(const Setting& setting, int rows = 25, int columns = 80) {
 // first question), where installed.
 constexpr const char* kArithmetic = "/usr/games/arithmetic";
 
+// Runs of each: a start takes a few milliseconds and a shared machine's noise as much, so the
+// median needs many.
+constexpr int kStartRuns = 41;
+
 void startTimes(const std::vector<Setting>& settings) {
   const bool compared = std::filesystem::exists(kArithmetic);
   if (!compared) std::printf("start: %s is not installed (bsdgames)\n", kArithmetic);
   const std::size_t runners = settings.size() + (compared ? 1 : 0);
   std::vector<std::vector<double>> times(runners);
-  for (int run = 0; run < 20; ++run) {
+  for (int run = 0; run < kStartRuns; ++run) {
     for (std::size_t k = 0; k < runners; ++k) {
       const bool game = k < settings.size();
       const auto start = Clock::now();
@@ -136,9 +140,9 @@ void startTimes(const std::vector<Setting>& settings) {
   const double base = percentile(times[runners - 1], 0.5);
   const char* against = compared ? "bsdgames arithmetic" : settings.back().label;
   for (std::size_t k = 0; k < runners; ++k) {
-    std::printf("start to first screen (%s): median %.1f ms, max %.1f ms (20 runs), %.2fx %s\n",
+    std::printf("start to first screen (%s): median %.1f ms, max %.1f ms (%d runs), %.2fx %s\n",
                 k < settings.size() ? settings[k].label : "bsdgames arithmetic",
-                percentile(times[k], 0.5), percentile(times[k], 1.0),
+                percentile(times[k], 0.5), percentile(times[k], 1.0), kStartRuns,
                 percentile(times[k], 0.5) / base, against);
   }
 }
