@@ -2,7 +2,7 @@
 # Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
 # `make deps` first when a package is missing); the other targets never call apt.
 .PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package format \
-        test-clang test-packages dist test-clean-room
+        test-gcc test-other test-clang test-packages dist test-clean-room
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -17,20 +17,32 @@ build:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target zorbley
 
+# Everything CI runs: the quick checks, then two lanes at once, so that the waits of one (the
+# browsers, wine, apt, the tail of a test run) are filled by the compiles of the other. Each
+# command's output is printed whole when it ends (-Oline).
 test: deps-test
 	./scripts/spdx.py --check
 	./scripts/format.sh --check
+	$(MAKE) -j2 -Oline test-gcc test-other
+
+# Lane one: the release and sanitizer builds with their tests, then the packages. The packages
+# are installed system-wide for a while, so they come after every test that runs the program.
+test-gcc:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
-	$(MAKE) test-web
-	$(MAKE) fuzz
-	$(MAKE) test-clang
 	$(MAKE) test-packages
+
+# Lane two: the page, the clang build, the Windows build and the fuzzers, none of which runs
+# the installed program.
+test-other:
+	$(MAKE) test-web
+	$(MAKE) test-clang
 	$(MAKE) test-windows
+	$(MAKE) fuzz
 
 # Applies the house style (.clang-format) to every C++ source.
 format:
