@@ -2,7 +2,7 @@
 # Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
 # `make deps` first when a package is missing); the other targets never call apt.
 .PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package format \
-        test-gcc test-other test-clang test-packages dist test-clean-room
+        test-main test-clang test-packages dist test-clean-room
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -17,32 +17,26 @@ build:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target zorbley
 
-# Everything CI runs: the quick checks, then two lanes at once, so that the waits of one (the
-# browsers, wine, apt, the tail of a test run) are filled by the compiles of the other. Each
-# command's output is printed whole when it ends (-Oline).
+# Everything CI runs. The clang build is compiled beside the other stages at the lowest
+# priority (nice 19): it takes only the CPU they leave idle (the browsers, wine, apt, the last
+# tests of a run), so it slows no test. Each command's output is printed whole when it ends.
 test: deps-test
 	./scripts/spdx.py --check
 	./scripts/format.sh --check
-	$(MAKE) -j2 -Oline test-gcc test-other
+	$(MAKE) -j2 --output-sync=line test-main test-clang CLANG_NICE=19
 
-# Lane one: the release and sanitizer builds with their tests, then the packages. The packages
-# are installed system-wide for a while, so they come after every test that runs the program.
-test-gcc:
+# Every stage of make test but the clang build, one after the other.
+test-main:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize
-	$(MAKE) test-packages
-
-# Lane two: the page, the clang build, the Windows build and the fuzzers, none of which runs
-# the installed program.
-test-other:
 	$(MAKE) test-web
-	$(MAKE) test-clang
-	$(MAKE) test-windows
 	$(MAKE) fuzz
+	$(MAKE) test-packages
+	$(MAKE) test-windows
 
 # Applies the house style (.clang-format) to every C++ source.
 format:
@@ -53,9 +47,10 @@ format:
 CLANG_UNIT_TESTS = console_tests game_tests session_tests drills_tests info_tests render/render_tests \
                    platform/terminal/platform_terminal_tests \
                    platform/audio/platform_audio_tests platform/clock/platform_clock_tests
+CLANG_NICE ?= 0
 test-clang:
 	CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
+	nice -n $(CLANG_NICE) cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
 	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
 
 # The source package and the packages built as a packager does (GCC, default options, Debian's
