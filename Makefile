@@ -17,13 +17,13 @@ build:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target zorbley
 
-# Everything CI runs. The clang build is compiled beside the other stages at the lowest
-# priority (nice 19): it takes only the CPU they leave idle (the browsers, wine, apt, the last
-# tests of a run), so it slows no test. Each command's output is printed whole when it ends.
+# Everything CI runs. The clang build is compiled beside the other stages at the idle
+# priority (chrt --idle): it takes only the CPU they leave idle (the browsers, wine, apt, the
+# last tests of a run), so it slows no test. Each command's output is printed whole when it ends.
 test: deps-test
 	./scripts/spdx.py --check
 	./scripts/format.sh --check
-	$(MAKE) -j2 --output-sync=line test-main test-clang CLANG_NICE=19
+	$(MAKE) -j2 --output-sync=line test-main test-clang CLANG_PRIORITY='chrt --idle 0'
 
 # Every stage of make test but the clang build, one after the other.
 test-main:
@@ -47,10 +47,10 @@ format:
 CLANG_UNIT_TESTS = console_tests game_tests session_tests drills_tests info_tests render/render_tests \
                    platform/terminal/platform_terminal_tests \
                    platform/audio/platform_audio_tests platform/clock/platform_clock_tests
-CLANG_NICE ?= 0
+CLANG_PRIORITY ?=
 test-clang:
 	CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release
-	nice -n $(CLANG_NICE) cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
+	$(CLANG_PRIORITY) cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
 	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
 
 # The source package and the packages built as a packager does (GCC, default options, Debian's
