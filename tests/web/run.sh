@@ -13,6 +13,4 @@ if [ ! -f "$modules/playwright-core/package.json" ] || [ ! -f "$modules/axe-core
     --no-audit --no-fund --loglevel=error playwright-core@1.66.1 axe-core@4.14.1)
 fi
 export ZORBLEY_NODE_MODULES="$(cd "$modules" && pwd)"
-# The files at once: each has its own browser and server, and much of their time is the game's
-# own clock running in the page.
-exec node --test --test-concurrency=2 tests/web/
+exec node --test --test-concurrency=1 tests/web/
