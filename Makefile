@@ -2,7 +2,7 @@
 # Thin wrapper over the CMake presets. Only `make deps*` install packages (make play runs
 # `make deps` first when a package is missing); the other targets never call apt.
 .PHONY: play build test deps deps-test deps-package bench fuzz clean install uninstall package format \
-        test-clang test-packages dist test-clean-room
+        test-main test-clang test-packages dist test-clean-room
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -17,9 +17,16 @@ build:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target zorbley
 
+# Everything CI runs. The clang build is compiled beside the other stages at the idle
+# priority (chrt --idle): it takes only the CPU they leave idle (the browsers, wine, apt, the
+# last tests of a run), so it slows no test. Each command's output is printed whole when it ends.
 test: deps-test
 	./scripts/spdx.py --check
 	./scripts/format.sh --check
+	$(MAKE) -j2 --output-sync=line test-main test-clang CLANG_PRIORITY='chrt --idle 0'
+
+# Every stage of make test but the clang build, one after the other.
+test-main:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release
@@ -28,7 +35,6 @@ test: deps-test
 	ctest --preset sanitize
 	$(MAKE) test-web
 	$(MAKE) fuzz
-	$(MAKE) test-clang
 	$(MAKE) test-packages
 	$(MAKE) test-windows
 
@@ -41,9 +47,10 @@ format:
 CLANG_UNIT_TESTS = console_tests game_tests session_tests drills_tests info_tests render/render_tests \
                    platform/terminal/platform_terminal_tests \
                    platform/audio/platform_audio_tests platform/clock/platform_clock_tests
+CLANG_PRIORITY ?=
 test-clang:
 	CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
+	$(CLANG_PRIORITY) cmake --build build/clang -j $(JOBS) --target zorbley $(notdir $(CLANG_UNIT_TESTS))
 	for t in $(CLANG_UNIT_TESTS); do ./build/clang/tests/$$t --gtest_brief=1 || exit 1; done
 
 # The source package and the packages built as a packager does (GCC, default options, Debian's
