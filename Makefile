@@ -23,7 +23,11 @@ build:
 test: deps-test
 	./scripts/spdx.py --check
 	./scripts/format.sh --check
-	$(MAKE) -j2 --output-sync=line test-main test-clang CLANG_PRIORITY='chrt --idle 0'
+	$(MAKE) -j2 --output-sync=line test-main test-clang CLANG_PRIORITY='$(IDLE_PRIORITY)'
+
+# The idle scheduling priority, or the lowest nice value where the system refuses it (a
+# container's seccomp profile may).
+IDLE_PRIORITY = $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || echo nice -n 19)
 
 # Every stage of make test but the clang build, one after the other.
 test-main:
