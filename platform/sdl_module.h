@@ -33,8 +33,8 @@ struct SdlWindowRequest {
   int squarePixels;
 };
 
-// What the module gives the program. The sound device is a handle, made closed and deleted
-// through these functions; they do what audio::SoundDevice's members of the same names do.
+// What the module gives the program. The sound device is a handle that these functions make,
+// open, close and delete; they do what audio::SoundDevice's members of the same names do.
 struct SdlModule {
   int version;
   // The default sound device, closed until its open(); null if it cannot be made.
